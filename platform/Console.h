@@ -1,0 +1,11 @@
+#pragma once
+// Debug console contract: a text console for the process, written in UTF-16.
+#include "platform/Result.h"
+#include <cstddef>
+
+// Creates the console, attaches the standard streams to it and moves its window to (x, y)
+// without resizing it. Failures are not reported.
+void OpenConsoleWindow(int x, int y);
+
+// Writes the code units as they are; 0, or the last system error as a result code.
+Result WriteConsoleText(const char16_t* text, size_t length);

@@ -1,0 +1,16 @@
+#pragma once
+// Result codes: the HRESULT convention on every platform (negative = failure).
+#include <cstdint>
+
+using Result = int32_t;
+
+constexpr bool Succeeded(Result code) { return code >= 0; }
+constexpr bool Failed(Result code) { return code < 0; }
+
+// HRESULT_FROM_WIN32: a positive system error code becomes a failure in the Win32 facility;
+// zero and values that already look like result codes pass through.
+constexpr Result ResultFromSystemError(uint32_t error)
+{
+    return static_cast<int32_t>(error) <= 0 ? static_cast<Result>(error)
+                                            : static_cast<Result>((error & 0xFFFFu) | 0x80070000u);
+}

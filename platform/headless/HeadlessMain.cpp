@@ -1,0 +1,24 @@
+// Runs the game for a few seconds on the headless backend and prints what its console showed.
+#include "platform/headless/Headless.h"
+#include "shell/App.h"
+#include "shell/Text.h"
+#include <cstdio>
+#include <memory>
+
+int main()
+{
+    headless::Reset();
+    headless::SetConfigFile("[game]\nDebug=1\n");
+    headless::SetClock(16, 16);
+    // A short walk: forward for a second, a jump, then Escape.
+    headless::At(10).KeyDown(0x57);
+    headless::At(70).KeyUp(0x57).KeyDown(0x20);
+    headless::At(72).KeyUp(0x20);
+    headless::At(180).KeyDown(0x1B);
+    headless::SetFrameLimit(240);
+    auto app = std::make_unique<App>();
+    const int exitCode = RunGame(*app, 1);
+    std::printf("%s\n", NarrowAscii(headless::ConsoleText()).c_str());
+    std::printf("frames: %u, exit code: %d\n", app->frameCounter, exitCode);
+    return exitCode;
+}

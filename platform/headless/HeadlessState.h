@@ -1,0 +1,48 @@
+#pragma once
+// Internal state shared by the headless backend's files.
+#include "platform/headless/Headless.h"
+#include <array>
+#include <map>
+
+namespace headless::detail {
+
+struct Failure {
+    Result code;
+    int occurrence;
+};
+
+struct State {
+    std::map<int, FrameScript> frames;
+    std::map<int, int64_t> clockOverrides;
+    int64_t clockFirst = 16, clockStep = 16;
+    int frameLimit = 100000;
+    std::function<void(int)> frameHook;
+    int frame = -1;
+    bool pumpDrained = true;
+    std::vector<ScriptedEvent> queue;
+    size_t queueHead = 0;
+
+    std::optional<std::string> configFile;
+    int32_t desktopWidth = 1920, desktopHeight = 1080;
+    std::array<std::optional<ControllerState>, 4> controllers;
+
+    std::map<std::string, Failure> failures;
+    std::map<std::string, int> callCounts;
+    SystemFigures system;
+
+    std::u16string console;
+    bool consoleOpened = false;
+    std::vector<MessageBoxRecord> boxes;
+    std::optional<MainWindowDesc> window;
+    WindowProcedure procedure = nullptr;
+    void* procedureContext = nullptr;
+    int showCommand = -1;
+    int cursorHides = 0;
+    std::optional<WindowRect> clip;
+    std::vector<std::pair<uint16_t, uint16_t>> devices;
+};
+
+State& state();
+int64_t ClockAt(int frame);
+
+} // namespace headless::detail

@@ -1,0 +1,3 @@
+// Placeholder until the frame render lands.
+#include "render/RenderFrame.h"
+void RenderFrame(App&) {}

@@ -1,0 +1,39 @@
+#pragma once
+// The one owner of the program's process-wide records. The entry creates one; tests create a
+// fresh one per test, so nothing leaks from one run into the next.
+#include "game/GameState.h"
+#include "game/Simulation.h"
+#include "graphics/GraphicsState.h"
+#include "input/InputState.h"
+#include "platform/Result.h"
+#include "render/CpuUsageSampler.h"
+#include "render/RenderFrame.h"
+#include "shell/DebugConsole.h"
+#include "shell/FrameTimer.h"
+#include "shell/GameConfig.h"
+#include <cstdint>
+
+struct App {
+    // application shell
+    GameConfig config;
+    DebugConsole console;
+    Result lastResult = 0;
+    FrameTimer timer;
+    double lastFrameTime = 0.0;     // copy of the frame's delta time, for the status line
+    uint32_t frameCounter = 0;      // completed frames; nothing else reads it
+    GameState game;
+
+    // input
+    InputState input;
+
+    // graphics and rendering
+    GraphicsState graphics;
+    CpuUsageSampler cpu;
+
+    // physics and gameplay
+    Simulation simulation;
+};
+
+// The whole life of the program: configuration, console, window, the seven stages, the main
+// loop and shutdown. Returns the process exit code.
+int RunGame(App& app, int showCommand);

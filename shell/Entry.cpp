@@ -1,0 +1,100 @@
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "shell/App.h"
+#include "shell/ErrorReport.h"
+#include "shell/MainWindow.h"
+
+namespace {
+
+struct Stage {
+    uint32_t failureCode;
+    Result (*run)(App&);
+};
+
+// Order matters: each stage builds on the ones before it.
+const Stage kStages[] = {
+    {0, EnumerateHardware},
+    {1, InitDevice},
+    {2, RegisterInput},
+    {3, LoadShaders},
+    {4, LoadFonts},
+    {5, LoadStartingGraphics},
+    {6, InitPhysics},
+};
+
+// One pass of the main loop; returns false once the quit message has been drained.
+void RunFrame(App& app, bool& running, int& exitCode)
+{
+    PlatformMessage message;
+    while (PeekNextMessage(message)) {
+        switch (message.kind) {
+        case MessageKind::Quit:
+            running = false;            // draining continues
+            exitCode = message.exitCode;
+            break;
+        case MessageKind::RawInput:
+            HandleRawInputMessage(app, message);
+            break;
+        case MessageKind::Other:
+            TranslateAndDispatch(message);
+            break;
+        }
+    }
+
+    app.timer.Tick(ElapsedClockMs());
+    const double dt = app.timer.deltaTime;
+    app.lastFrameTime = dt;
+
+    BeginFrame(app);
+    if (app.game.mode == kModePlaying) {
+        UpdatePlatforms(app, dt);
+        UpdatePlayer(app);
+        StepPhysics(app, static_cast<float>(dt));
+        UpdateCamera(app, dt);
+    }
+    GameStateStep(app);
+    RenderFrame(app);
+    PresentFrame(app);
+    ++app.frameCounter;
+
+    if (app.config.debug)
+        app.console.UpdateStatusLine(app.lastFrameTime, app.input.mouse.totalX, app.input.mouse.totalY);
+    CloseInputFrame(app.input);
+}
+
+} // namespace
+
+int RunGame(App& app, int showCommand)
+{
+    LoadConfiguration(app.config, app.console, app.cpu);
+    app.console.enabled = app.config.debug;
+    if (app.config.debug) {
+        app.console.Open();
+        app.console.Write(u"---> START OF DEBUG CONSOLE <---\n");
+    }
+    app.game.debugView = false;
+    CreateGameWindow(app);
+    ShowMainWindow(showCommand);
+
+    for (const Stage& stage : kStages) {
+        app.lastResult = stage.run(app);
+        if (!CheckResult(app, stage.failureCode, app.lastResult))
+            return 0;
+    }
+
+    HideCursor();
+    ConfineCursor(app.config.windowRect);
+    app.console.Write(u"Entering main loop...\n");
+
+    bool running = true;
+    int exitCode = 0;
+    EnterPlayingMode(app);
+    app.game.mode = kModePlaying;
+    app.frameCounter = 0;
+    while (running)
+        RunFrame(app, running, exitCode);
+
+    app.console.Write(u"Main loop terminated!\n");
+    ReleaseDevice(app);
+    return exitCode;
+}

@@ -1,0 +1,36 @@
+#include "shell/MainWindow.h"
+#include "platform/Window.h"
+#include "shell/App.h"
+
+void CreateGameWindow(App& app)
+{
+    app.console.Write(u"Creating main window handle...");
+    const GameConfig& config = app.config;
+    const MainWindowDesc desc{u"WindowClass", u"Glimmerfen", config.borderless,
+                              config.windowX, config.windowY, config.windowWidth, config.windowHeight};
+    CreateMainWindow(desc, &GameWindowProcedure, &app);
+    app.console.Write(u" done\n");
+}
+
+bool GameWindowProcedure(void* context, const WindowEvent& event)
+{
+    App& app = *static_cast<App*>(context);
+    switch (event.kind) {
+    case WindowEventKind::Destroy:
+        PostQuit(0);
+        return false;
+    case WindowEventKind::KeyDown:
+        // Every key-down counts, auto-repeat included.
+        switch (event.virtualKey) {
+        case 0x52: ResetScene(app); break;                  // R
+        case 0x76: ToggleDebugView(app.game); break;        // F7
+        case 0xBC: StepFollowedObject(app.game, -1); break; // comma
+        case 0xBE: StepFollowedObject(app.game, +1); break; // period
+        default: break;
+        }
+        return true;
+    case WindowEventKind::Other:
+        return true;
+    }
+    return true;
+}

@@ -1,0 +1,10 @@
+#pragma once
+struct App;
+struct WindowEvent;
+
+// Creates the one window of the program ("Glimmerfen") at the configured place and size.
+void CreateGameWindow(App& app);
+
+// The window procedure: destruction ends the loop; R, F7, comma and period act on the game.
+// Returns true when default processing should follow.
+bool GameWindowProcedure(void* context, const WindowEvent& event);
