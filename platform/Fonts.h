@@ -1,0 +1,31 @@
+#pragma once
+// Text contract: a font factory, one font per system family, and one call that draws a string.
+// Windows: our own renderer (glyphs rasterised once into an atlas, drawn as textured quads).
+// Tests: platform/headless/ records every string.
+#include "platform/Graphics.h"
+#include "platform/Result.h"
+#include <cstdint>
+
+namespace gfx {
+
+struct FontFactory;
+struct Font;
+
+constexpr uint32_t kFontLibraryVersion = 0x110F;
+
+// Fails when the version is not the one this renderer implements.
+Result CreateFontFactory(uint32_t version, FontFactory** out);
+// Fails when the system has no font of that family (no silent substitution).
+Result CreateFontWrapper(FontFactory* factory, Device* device, const char16_t* family, Font** out);
+
+// Draws text (zero-terminated UTF-16) with its top-left corner at pixel (x, y) of the window,
+// size in pixels, colour 0xAABBGGRR. Flags 0: left- and top-aligned. The depth, blend and
+// rasterizer states, the index buffer and constant-buffer bindings are left as they were; the
+// vertex buffer binding, input layout, topology and shader stages may be changed.
+void DrawString(Font* font, Context* context, const char16_t* text, float size, float x, float y,
+                uint32_t colour, uint32_t flags);
+
+void Release(FontFactory*);
+void Release(Font*);
+
+} // namespace gfx
