@@ -1,0 +1,78 @@
+#include "platform/headless/Headless.h"
+#include "shell/App.h"
+#include "shell/ErrorReport.h"
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class ErrorReportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless::Reset();
+        headless::SetConfigFile("[game]\nDebug=1\n");
+        app = std::make_unique<App>();
+        app->console.enabled = true;
+        app->console.Open();
+    }
+    std::unique_ptr<App> app;
+};
+
+TEST_F(ErrorReportTest, SuccessCodesAreStoredAndShowNothing)
+{
+    for (Result code : {0, 1, 0x7FFFFFFF}) {
+        EXPECT_TRUE(CheckResult(*app, 32, code));
+        EXPECT_EQ(app->lastResult, code);
+    }
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+    EXPECT_EQ(headless::ConsoleText(), u"");
+}
+
+TEST_F(ErrorReportTest, FailureLogsThenShowsTheFormattedBox)
+{
+    const Result code = static_cast<Result>(0x887A0001u);   // no system text on this machine
+    EXPECT_FALSE(CheckResult(*app, 32, code));
+    EXPECT_EQ(app->lastResult, code);
+    EXPECT_EQ(headless::ConsoleText(), u"ERROR: -2005270527\n");
+    ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+    EXPECT_EQ(headless::MessageBoxes()[0].caption, u"Error");
+    EXPECT_EQ(headless::MessageBoxes()[0].text,
+              u"Unable to create swapchain.\nError code: Unknown error 0x887A0001 (0x887A0001)");
+}
+
+TEST_F(ErrorReportTest, MessageTexts)
+{
+    const struct {
+        uint32_t failureCode;
+        Result code;
+        const char16_t* text;
+    } cases[] = {
+        {2, -1, u"HID objects registration failed! Program will now terminate."},
+        {0, -5, u"Hardware enumeration failed! Program will now terminate."},
+        {6, -5, u"Physics initialization failed! Program will now terminate."},
+        {9, -5, u""},
+        {7, -5, u""},
+        {48, static_cast<Result>(0x80070002u),
+         u"Unable to compile shader from file.\nError code: The system cannot find the file specified. (0x80070002)"},
+        {82, static_cast<Result>(0x80040201u),
+         u"Unable to create index buffer.\nError code: IDispatch error #1 (0x80040201)"},
+        {65, static_cast<Result>(0x80040200u),
+         u"Unable to create font wrapper.\nError code: Unknown error 0x80040200 (0x80040200)"},
+        {22, -1, u"Unable to get memory info.\nError code: Unknown error 0xFFFFFFFF (0xFFFFFFFF)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failureCode);
+        EXPECT_EQ(FailureMessage(c.failureCode, c.code), c.text);
+    }
+}
+
+TEST_F(ErrorReportTest, FailureLineOfMinusOne)
+{
+    EXPECT_FALSE(CheckResult(*app, 9, -1));
+    EXPECT_EQ(headless::ConsoleText(), u"ERROR: -1\n");
+    ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+    EXPECT_EQ(headless::MessageBoxes()[0].text, u"");   // unknown failure code: empty box, still shown
+}
+
+} // namespace
