@@ -1,0 +1,101 @@
+# Sourced (not run) by the scripts that start the Windows program under Wine:
+#
+#   . scripts/wine-env.sh
+#   glimmerfen_wine_prepare          # once per machine, later calls are instant
+#   glimmerfen_xvfb_start            # only when there is no display to use
+#   ... wine ./glimmerfen.exe ...
+#   glimmerfen_xvfb_stop
+#
+# The Wine prefix lives in a cache folder outside the repository: creating one
+# takes several seconds, and a prefix inside the tree would end up in git.
+#
+#   GLIMMERFEN_CACHE       machine-wide cache folder (default /var/cache/glimmerfen)
+#   GLIMMERFEN_WINEPREFIX  the prefix to use (default $GLIMMERFEN_CACHE/wineprefix)
+#   GLIMMERFEN_XVFB_SIZE   screen of the private X server (default 1920x1080x24)
+
+: "${GLIMMERFEN_CACHE:=/var/cache/glimmerfen}"
+: "${GLIMMERFEN_WINEPREFIX:=$GLIMMERFEN_CACHE/wineprefix}"
+: "${GLIMMERFEN_XVFB_SIZE:=1920x1080x24}"
+
+export WINEPREFIX=$GLIMMERFEN_WINEPREFIX
+export WINEARCH=win64
+export WINEDEBUG=-all
+# No Mono or Gecko: the program needs neither, and without these overrides a
+# fresh prefix stops to offer downloading them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+GLIMMERFEN_XVFB_PID=
+GLIMMERFEN_XVFB_DISPLAY=
+
+_glimmerfen_log() { printf '[wine-env] %s\n' "$*" >&2; }
+
+# Creates the prefix and the font replacements once. A stamp file marks a
+# finished prefix, and a lock keeps two scripts from building it at the same time.
+glimmerfen_wine_prepare() {
+    local stamp=$WINEPREFIX/.glimmerfen-ready
+    [ -f "$stamp" ] && return 0
+    mkdir -p "$(dirname "$WINEPREFIX")" || return 1
+    (
+        flock 9
+        [ -f "$stamp" ] && exit 0
+        _glimmerfen_log "creating Wine prefix $WINEPREFIX"
+        # No display needed (or wanted) while the prefix is made.
+        DISPLAY= wineboot --init >/dev/null 2>&1 || exit 1
+        # The program asks for the families "Arial" and "Courier". Debian's
+        # Wine has neither; the Liberation fonts are metric-compatible.
+        local key='HKCU\Software\Wine\Fonts\Replacements'
+        DISPLAY= wine reg add "$key" /v Arial /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1 || exit 1
+        DISPLAY= wine reg add "$key" /v Courier /t REG_SZ /d 'Liberation Mono' /f >/dev/null 2>&1 || exit 1
+        # The registry is only flushed to disk when the server ends.
+        wineserver -w
+        touch "$stamp"
+        _glimmerfen_log "Wine prefix ready"
+    ) 9>"$WINEPREFIX.lock"
+}
+
+# Starts a private X server on a display number the server picks itself
+# (-displayfd), exports DISPLAY, and remembers the pid for glimmerfen_xvfb_stop.
+glimmerfen_xvfb_start() {
+    local fifo dir
+    dir=$(mktemp -d "${TMPDIR:-/tmp}/glimmerfen-xvfb.XXXXXX") || return 1
+    fifo=$dir/displayfd
+    mkfifo "$fifo" || return 1
+    Xvfb -displayfd 9 -screen 0 "$GLIMMERFEN_XVFB_SIZE" -nolisten tcp -noreset \
+        9>"$fifo" >"$dir/xvfb.log" 2>&1 &
+    GLIMMERFEN_XVFB_PID=$!
+    local number=
+    read -r -t 30 number <"$fifo" || true
+    if [ -z "$number" ] || ! kill -0 "$GLIMMERFEN_XVFB_PID" 2>/dev/null; then
+        _glimmerfen_log "Xvfb did not start: $(cat "$dir/xvfb.log")"
+        glimmerfen_xvfb_stop
+        rm -rf "$dir"
+        return 1
+    fi
+    rm -rf "$dir"
+    GLIMMERFEN_XVFB_DISPLAY=:$number
+    export DISPLAY=$GLIMMERFEN_XVFB_DISPLAY
+    local i
+    for i in $(seq 1 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    _glimmerfen_log "Xvfb on $DISPLAY does not answer"
+    glimmerfen_xvfb_stop
+    return 1
+}
+
+# Wine's helper processes (explorer, services) outlive the program by a few
+# seconds; letting them end before the X server goes keeps them from dying
+# with "X connection broken". Bounded, since another run may share the prefix.
+glimmerfen_wine_settle() {
+    timeout 20 wineserver -w 2>/dev/null || true
+}
+
+glimmerfen_xvfb_stop() {
+    [ -n "$GLIMMERFEN_XVFB_PID" ] || return 0
+    glimmerfen_wine_settle
+    kill "$GLIMMERFEN_XVFB_PID" 2>/dev/null
+    wait "$GLIMMERFEN_XVFB_PID" 2>/dev/null
+    GLIMMERFEN_XVFB_PID=
+    GLIMMERFEN_XVFB_DISPLAY=
+}
