@@ -43,7 +43,7 @@ TEST(IniFile, FindsKeysByTheReaderRules)
 
 TEST(IniFile, ReadsUtf16AndUtf8)
 {
-    const std::string utf16("\xFF\xFE[\0s\0]\0\n\0k\0=\0\xE9\0\n\0", 20);
+    const std::string utf16("\xFF\xFE[\0s\0]\0\n\0k\0=\0\xE9\0\n\0", 18);
     EXPECT_EQ(IniFile::Parse(utf16).Find(u"s", u"k"), std::u16string(u"\u00e9"));
     EXPECT_EQ(IniFile::Parse("\xEF\xBB\xBF[s]\nk=\xC3\xA9\n").Find(u"s", u"k"), std::u16string(u"\u00e9"));
     // A stray byte is one character and does not swallow the line end.
