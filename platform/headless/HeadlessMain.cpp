@@ -4,6 +4,33 @@
 #include "shell/Text.h"
 #include <cstdio>
 #include <memory>
+#include <string>
+
+namespace {
+// What a terminal shows: a carriage return starts the line over, so only the last rewrite of
+// the status line stays.
+std::string AsTerminalShowsIt(const std::string& text)
+{
+    std::string shown, line;
+    size_t column = 0;
+    for (char c : text) {
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            shown += line + '\n';
+            line.clear();
+            column = 0;
+        } else {
+            if (column < line.size())
+                line[column] = c;
+            else
+                line.push_back(c);
+            ++column;
+        }
+    }
+    return shown + line;
+}
+} // namespace
 
 int main()
 {
@@ -18,7 +45,7 @@ int main()
     headless::SetFrameLimit(240);
     auto app = std::make_unique<App>();
     const int exitCode = RunGame(*app, 1);
-    std::printf("%s\n", NarrowAscii(headless::ConsoleText()).c_str());
+    std::printf("%s\n", AsTerminalShowsIt(NarrowAscii(headless::ConsoleText())).c_str());
     std::printf("frames: %u, exit code: %d\n", app->frameCounter, exitCode);
     return exitCode;
 }
