@@ -1,0 +1,48 @@
+#pragma once
+// One game controller: its last state, the dead-zoned sticks and sixteen button records.
+#include "input/InputButton.h"
+#include "platform/Input.h"
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// Buttons in list order; the index into GamepadState::buttons.
+enum class GamepadButton : uint8_t {
+    LeftTrigger, RightTrigger, LeftBumper, RightBumper, LeftStick, RightStick,
+    A, B, X, Y, DPadUp, DPadDown, DPadLeft, DPadRight, Start, Back,
+};
+
+// Readers use only delta: the dead-zoned value of the latest successful poll. The total and
+// previous only serve to produce it.
+struct StickAxis {
+    float total = 0, previous = 0, delta = 0;
+    void Close()
+    {
+        delta = total - previous;
+        previous = total;
+    }
+};
+
+struct GamepadState {
+    GamepadState();
+
+    ControllerState xinputState;   // last successful poll; all zero after a failed one
+    StickAxis rightX, leftX, rightY, leftY;
+    std::array<InputButton, 16> buttons;   // in GamepadButton order
+    uint8_t userIndex = 0;
+    bool connected = false;
+
+    InputButton& button(GamepadButton which) { return buttons[static_cast<size_t>(which)]; }
+    const InputButton& button(GamepadButton which) const { return buttons[static_cast<size_t>(which)]; }
+
+    // A failed read is how an absent controller answers: axes and buttons keep their values.
+    void Poll(int32_t clockMs);
+    void EndFrame();
+};
+
+// The share of one stick axis that lies outside the radial dead zone of 0.25, scaled so that
+// full deflection still reads 1. The magnitude is capped at 1, so a diagonal reads 1 on both axes.
+struct StickValue {
+    float x = 0, y = 0;
+};
+StickValue DeadZonedStick(int16_t rawX, int16_t rawY);

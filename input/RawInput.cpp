@@ -1,0 +1,109 @@
+// Raw keyboard and mouse reports, device registration and the end of an input frame.
+#include "input/InputState.h"
+#include "platform/Input.h"
+#include "platform/System.h"
+#include "shell/App.h"
+#include <iterator>
+
+namespace {
+
+// Usage page, usage, flags. The mouse goes without legacy messages; the keyboard keeps them
+// because the window procedure acts on ordinary key-down messages.
+constexpr RawDeviceRegistration kDevices[] = {
+    {0x01, 0x02, 0x30},   // mouse, RIDEV_NOLEGACY
+    {0x01, 0x06, 0x00},   // keyboard
+    {0x01, 0x05, 0x00},   // game pad
+    {0x01, 0x04, 0x00},   // joystick
+};
+
+constexpr uint32_t kKeyDown = 0x0100;
+constexpr uint32_t kKeyUp = 0x0101;
+constexpr uint16_t kWheelFlag = 0x0400;
+
+int32_t ClockNow() { return static_cast<int32_t>(ElapsedClockMs()); }
+
+void PollControllers(InputState& input, int32_t clockMs)
+{
+    for (GamepadState& pad : input.gamepads)
+        pad.Poll(clockMs);
+}
+
+} // namespace
+
+void MouseMotion::Close()
+{
+    deltaX = totalX - previousX;
+    previousX = totalX;
+    deltaY = totalY - previousY;
+    previousY = totalY;
+    deltaWheel = totalWheel - previousWheel;
+    previousWheel = totalWheel;
+}
+
+Result RegisterInput(App& app)
+{
+    app.console.Write(u"Initializing RID objects... ");
+    const Result registered = RegisterRawDevices(kDevices, static_cast<uint32_t>(std::size(kDevices)));
+    if (Failed(registered)) {
+        app.console.WriteFailure(registered);
+        return registered;
+    }
+    for (uint8_t index = 0; index < app.input.gamepads.size(); ++index) {
+        GamepadState& pad = app.input.gamepads[index];
+        pad.userIndex = index;
+        pad.connected = false;
+        ControllerState discarded;
+        if (ReadControllerState(index, discarded) == 0)
+            pad.connected = true;
+    }
+    app.console.Write(u"done\n");
+    app.input.table.BindKeys(app.config);
+    return 0;
+}
+
+void ApplyRawInput(InputState& input, const RawInputReport& report, int32_t clockMs)
+{
+    switch (report.type) {
+    case RawInputType::Keyboard:
+        // System-key messages and anything else leave the records alone.
+        if (report.keyboard.message == kKeyDown)
+            input.table.PressKey(report.keyboard.virtualKey, clockMs);
+        else if (report.keyboard.message == kKeyUp)
+            input.table.ReleaseKey(report.keyboard.virtualKey);
+        break;
+    case RawInputType::Mouse: {
+        const RawMouseReport& mouse = report.mouse;
+        input.table.ApplyMouseButtons(mouse.buttonFlags, clockMs);
+        // Motion counts as relative whatever the report claims.
+        input.mouse.totalX += static_cast<float>(mouse.lastX);
+        input.mouse.totalY += static_cast<float>(mouse.lastY);
+        if (mouse.buttonFlags & kWheelFlag)
+            input.mouse.totalWheel += static_cast<float>(static_cast<int16_t>(mouse.buttonData));
+        break;
+    }
+    case RawInputType::OtherDevice:
+        PollControllers(input, clockMs);
+        break;
+    }
+}
+
+Result HandleRawInputMessage(App& app, const PlatformMessage& message)
+{
+    RawInputReport report;
+    const Result read = ReadRawInput(message, report);
+    if (read == 1)
+        return 0;          // no buffer: the message is dropped
+    if (read != 0)
+        return read;       // incomplete read: dropped, the code goes back to the pump
+    ApplyRawInput(app.input, report, ClockNow());
+    return 0;
+}
+
+void CloseInputFrame(InputState& input)
+{
+    input.mouse.Close();
+    input.table.EndFrame();
+    for (GamepadState& pad : input.gamepads)
+        if (pad.connected)
+            pad.EndFrame();
+}
