@@ -1,17 +1,92 @@
 #pragma once
 // Graphics device, shader programs, fonts, shared buffers and fixed matrices.
+#include "graphics/Matrix.h"
+#include "platform/Fonts.h"
+#include "platform/Graphics.h"
 #include "platform/Result.h"
+#include <cstdint>
 
 struct App;
 
-struct GraphicsState {
+// What the display system and the machine told the first stage.
+struct HardwareInfo {
+    uint32_t refreshNumerator = 0;     // of the last display mode matching the desktop; 0 if none
+    uint32_t refreshDenominator = 0;
+    int32_t videoMemoryMB = 0;
+    uint64_t totalPhysicalMemory = 0;  // bytes
 };
 
+// The device objects every draw goes through.
+struct GraphicsDevice {
+    gfx::Device* device = nullptr;
+    gfx::Context* context = nullptr;
+    gfx::SwapChain* swapChain = nullptr;
+    gfx::RenderTargetView* renderTargetView = nullptr;
+    gfx::DepthStencilView* depthStencilView = nullptr;
+    gfx::DepthStencilState* depthOnState = nullptr;
+    gfx::DepthStencilState* depthOffState = nullptr;
+    gfx::RasterizerState* rasterizerState = nullptr;   // kept, never bound: the default state matches
+    gfx::BlendState* alphaBlendState = nullptr;
+    gfx::Buffer* vertexBuffer = nullptr;     // kVertexCapacity ColorVertex
+    gfx::Buffer* indexBuffer = nullptr;      // kIndexCapacity 32-bit indices
+    gfx::Buffer* constantBuffer = nullptr;   // one ObjectConstants
+};
+
+// One vertex and pixel shader pair with the input layout of ColorVertex. The four other stage
+// slots stay empty so that binding a program also clears those stages.
+struct ShaderProgram {
+    bool loaded = false;
+    gfx::VertexShader* vertexShader = nullptr;
+    gfx::PixelShader* pixelShader = nullptr;
+    gfx::InputLayout* inputLayout = nullptr;
+    gfx::GeometryShader* geometryShader = nullptr;
+    gfx::HullShader* hullShader = nullptr;
+    gfx::ComputeShader* computeShader = nullptr;
+    gfx::DomainShader* domainShader = nullptr;
+
+    ShaderProgram() = default;
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+    ~ShaderProgram();
+};
+
+// Text capacity shared by every text pass, terminator included.
+constexpr size_t kTextBufferLength = 64;
+
+struct FontSet {
+    gfx::FontFactory* factory = nullptr;
+    gfx::Font* arialFont = nullptr;
+    gfx::Font* courierFont = nullptr;
+    char16_t textBuffer[kTextBufferLength] = {};
+};
+
+struct GraphicsState {
+    HardwareInfo hardware;
+    GraphicsDevice device;
+    ShaderProgram mainProgram, testProgram, plainProgram;
+    FontSet fonts;
+
+    // Fixed at start-up, except drawWorld (scratch for each box and overlay element) and
+    // viewMatrix (the camera writes it every playing frame).
+    Mat4 identityWorld = Identity();
+    Mat4 drawWorld = Identity();
+    Mat4 viewMatrix = Identity();
+    Mat4 sceneProjection = Identity();
+    Mat4 overlayView = Identity();
+    Mat4 overlayProjection = Identity();
+};
+
+// Start-up stages, in the entry's order.
 Result EnumerateHardware(App& app);
 Result InitDevice(App& app);
 Result LoadShaders(App& app);
 Result LoadFonts(App& app);
 Result LoadStartingGraphics(App& app);
+
+bool LoadShaderProgram(App& app, const char16_t* name, ShaderProgram& program);
+void BindShaderProgram(App& app, const ShaderProgram& program);
+
 void BeginFrame(App& app);
-void PresentFrame(App& app);
-void ReleaseDevice(App& app);   // ends with the font release
+void PresentFrame(App& app);     // after the vertical blank when VSync is on
+void ReleaseDevice(App& app);    // ends with the font release
+void ReleaseFonts(App& app);

@@ -3,6 +3,7 @@
 #include "platform/headless/Headless.h"
 #include <array>
 #include <map>
+#include <memory>
 
 namespace headless::detail {
 
@@ -40,6 +41,7 @@ struct State {
     int cursorHides = 0;
     std::optional<WindowRect> clip;
     std::vector<std::pair<uint16_t, uint16_t>> devices;
+    std::shared_ptr<void> graphics;   // the recording graphics device, made on first use
 };
 
 State& state();

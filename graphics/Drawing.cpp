@@ -1,0 +1,191 @@
+#include "graphics/Drawing.h"
+#include "shell/App.h"
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void TransposeInto(float out[16], const Mat4& m)
+{
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            out[i * 4 + j] = m.m[j][i];
+}
+
+void Copy(gfx::Context* context, gfx::Buffer* buffer, const void* data, size_t bytes)
+{
+    void* mapped = nullptr;
+    if (Failed(gfx::Map(context, buffer, gfx::MapType::WriteDiscard, &mapped)))
+        return;
+    std::memcpy(mapped, data, bytes);
+    gfx::Unmap(context, buffer);
+}
+
+// The common tail of the overlay helpers: constants with the overlay matrices, then the draw.
+void DrawOverlayIndexed(App& app, const Mat4& world, const Colour& drawColour, uint32_t indexCount)
+{
+    const GraphicsState& g = app.graphics;
+    UploadObjectConstants(app, world, g.overlayView, g.overlayProjection, drawColour);
+    gfx::IASetPrimitiveTopology(g.device.context, gfx::Topology::TriangleList);
+    gfx::DrawIndexed(g.device.context, indexCount, 0, 0);
+}
+
+} // namespace
+
+DrawTarget SharedDrawTarget(const App& app)
+{
+    const GraphicsDevice& d = app.graphics.device;
+    return {d.context, d.vertexBuffer, d.indexBuffer, d.constantBuffer};
+}
+
+Result UploadObjectConstants(gfx::Context* context, gfx::Buffer* constantBuffer, const Mat4& world,
+                             const Mat4& view, const Mat4& projection, const Colour& colour)
+{
+    ObjectConstants block;
+    TransposeInto(block.world, world);
+    TransposeInto(block.view, view);
+    TransposeInto(block.projection, projection);
+    block.colour = colour;
+    void* mapped = nullptr;
+    const Result result = gfx::Map(context, constantBuffer, gfx::MapType::WriteDiscard, &mapped);
+    if (Failed(result))
+        return result;
+    std::memcpy(mapped, &block, sizeof block);
+    gfx::Unmap(context, constantBuffer);
+    return 0;
+}
+
+Result UploadObjectConstants(App& app, const Mat4& world, const Mat4& view, const Mat4& projection,
+                             const Colour& colour)
+{
+    const GraphicsDevice& d = app.graphics.device;
+    return UploadObjectConstants(d.context, d.constantBuffer, world, view, projection, colour);
+}
+
+void WriteVertices(gfx::Context* context, gfx::Buffer* buffer, const ColorVertex* vertices, size_t count)
+{
+    Copy(context, buffer, vertices, count * sizeof(ColorVertex));
+}
+
+void WriteIndices(gfx::Context* context, gfx::Buffer* buffer, const uint32_t* indices, size_t count)
+{
+    Copy(context, buffer, indices, count * sizeof(uint32_t));
+}
+
+void DrawBox(const DrawTarget& target, const GraphicsState& graphics, float hx, float hy, float hz,
+             const Colour& vertexColour, const Colour& drawColour)
+{
+    const ColorVertex vertices[8] = {
+        {-hx, -hy, -hz, vertexColour}, {hx, -hy, -hz, vertexColour}, {hx, hy, -hz, vertexColour},
+        {-hx, hy, -hz, vertexColour},  {-hx, -hy, hz, vertexColour}, {hx, -hy, hz, vertexColour},
+        {hx, hy, hz, vertexColour},    {-hx, hy, hz, vertexColour},
+    };
+    // Clockwise seen from outside, so back-face culling keeps only the outer faces.
+    static constexpr uint32_t kIndices[36] = {0, 3, 2, 0, 2, 1, 0, 4, 7, 0, 7, 3, 0, 1, 5, 0, 5, 4,
+                                              6, 2, 3, 6, 3, 7, 6, 5, 1, 6, 1, 2, 6, 4, 5, 6, 7, 4};
+    WriteVertices(target.context, target.vertexBuffer, vertices, 8);
+    WriteIndices(target.context, target.indexBuffer, kIndices, 36);
+    UploadObjectConstants(target.context, target.constantBuffer, graphics.drawWorld, graphics.viewMatrix,
+                          graphics.sceneProjection, drawColour);
+    gfx::IASetPrimitiveTopology(target.context, gfx::Topology::TriangleList);
+    gfx::DrawIndexed(target.context, 36, 0, 0);
+}
+
+void DrawBox(App& app, float hx, float hy, float hz, const Colour& vertexColour, const Colour& drawColour)
+{
+    DrawBox(SharedDrawTarget(app), app.graphics, hx, hy, hz, vertexColour, drawColour);
+}
+
+void DrawLine3D(App& app, Vec3 from, Vec3 to, const Colour& fromColour, const Colour& toColour,
+                const Colour& drawColour)
+{
+    const GraphicsState& g = app.graphics;
+    const ColorVertex vertices[2] = {{from.x, from.y, from.z, fromColour}, {to.x, to.y, to.z, toColour}};
+    WriteVertices(g.device.context, g.device.vertexBuffer, vertices, 2);
+    UploadObjectConstants(app, g.identityWorld, g.viewMatrix, g.sceneProjection, drawColour);
+    gfx::IASetPrimitiveTopology(g.device.context, gfx::Topology::LineList);
+    gfx::Draw(g.device.context, 2, 0);
+}
+
+void DrawLine2D(App& app, float x1, float y1, float x2, float y2, const Colour& colour1, const Colour& colour2,
+                const Colour& drawColour)
+{
+    const GraphicsState& g = app.graphics;
+    const ColorVertex vertices[2] = {{x1, -y1, 0, colour1}, {x2, -y2, 0, colour2}};
+    WriteVertices(g.device.context, g.device.vertexBuffer, vertices, 2);
+    UploadObjectConstants(app, g.identityWorld, g.overlayView, g.overlayProjection, drawColour);
+    gfx::IASetPrimitiveTopology(g.device.context, gfx::Topology::LineList);
+    gfx::Draw(g.device.context, 2, 0);
+}
+
+void DrawThickLine(App& app, float thickness, float x1, float y1, float x2, float y2, const Colour& colour1,
+                   const Colour& colour2, const Colour& drawColour)
+{
+    y1 = -y1;
+    y2 = -y2;
+    const float dx = x1 - x2, dy = y1 - y2;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float below = static_cast<float>(thickness * -0.5);
+    const float above = static_cast<float>(thickness * 0.5);
+    const ColorVertex vertices[4] = {
+        {0, below, 0, colour1}, {0, above, 0, colour1}, {length, below, 0, colour2}, {length, above, 0, colour2}};
+    static constexpr uint32_t kIndices[6] = {0, 3, 2, 0, 1, 3};
+    // A strip along +x, turned onto the segment and moved to its first point.
+    const double angle = std::atan2(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1);
+    const float s = std::sin(static_cast<float>(angle)), c = std::cos(static_cast<float>(angle));
+    const GraphicsDevice& d = app.graphics.device;
+    WriteVertices(d.context, d.vertexBuffer, vertices, 4);
+    WriteIndices(d.context, d.indexBuffer, kIndices, 6);
+    DrawOverlayIndexed(app, RotationZSinCos(s, c) * Translate(x1, y1, 0), drawColour, 6);
+}
+
+void DrawRect(App& app, float w, float h, float x, float y, const Colour& fill, const Colour& drawColour)
+{
+    y = -y;
+    const ColorVertex vertices[4] = {{0, 0, 0, fill}, {w, 0, 0, fill}, {w, h, 0, fill}, {0, h, 0, fill}};
+    static constexpr uint32_t kIndices[6] = {0, 2, 1, 0, 3, 2};
+    const GraphicsDevice& d = app.graphics.device;
+    WriteVertices(d.context, d.vertexBuffer, vertices, 4);
+    WriteIndices(d.context, d.indexBuffer, kIndices, 6);
+    DrawOverlayIndexed(app, Translate(x, y, 0), drawColour, 6);
+}
+
+void DrawRectOutline(App& app, float w, float h, float x, float y, float thickness, const Colour& line,
+                     const Colour& drawColour)
+{
+    // Edges centred on the border and lengthened by half the thickness, so corners are filled.
+    const double r = static_cast<double>(x) + w;
+    const double e = thickness * 0.5;
+    const double top = static_cast<double>(y) - h;
+    auto f = [](double v) { return static_cast<float>(v); };
+    DrawThickLine(app, thickness, f(x - e), y, f(r + e), y, line, line, drawColour);
+    DrawThickLine(app, thickness, f(r), f(y + e), f(r), f(top - e), line, line, drawColour);
+    DrawThickLine(app, thickness, f(r + e), f(top), f(x - e), f(top), line, line, drawColour);
+    DrawThickLine(app, thickness, x, f(top - e), x, f(y + e), line, line, drawColour);
+}
+
+void FormatTextBuffer(App& app, const char* format, ...)
+{
+    char narrow[kTextBufferLength];
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(narrow, sizeof narrow, format, args);
+    va_end(args);
+    if (written < 0)
+        narrow[0] = 0;
+    char16_t* out = app.graphics.fonts.textBuffer;
+    size_t i = 0;
+    for (; narrow[i] && i + 1 < kTextBufferLength; ++i)
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(narrow[i]));
+    out[i] = 0;
+}
+
+void DrawText(App& app, float x, float y)
+{
+    const GraphicsState& g = app.graphics;
+    if (!g.fonts.courierFont)
+        return;
+    gfx::DrawString(g.fonts.courierFont, g.device.context, g.fonts.textBuffer, 10.0f, x, y, 0xFFFFFFFFu, 0);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Per-draw constants and the primitive helpers. Every primitive is written into the shared
+// dynamic buffers just before its draw: nothing stays on the device between draws.
+#include "graphics/GraphicsState.h"
+#include "graphics/Matrix.h"
+#include "platform/Result.h"
+#include <cstddef>
+#include <cstdint>
+
+struct App;
+
+struct Colour {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+constexpr Colour kWhite{1, 1, 1, 1};
+constexpr Colour kBlack{0, 0, 0, 1};
+
+// The one vertex format: position, then a colour whose components may exceed 1.
+struct ColorVertex {
+    float x, y, z;
+    Colour colour;
+};
+static_assert(sizeof(ColorVertex) == 28 && offsetof(ColorVertex, colour) == 12);
+
+constexpr uint32_t kVertexCapacity = 512;
+constexpr uint32_t kIndexCapacity = 512;
+
+// The vertex-stage constant block at register b0; matrices transposed for the shaders'
+// column-major packing.
+struct ObjectConstants {
+    float world[16];
+    float view[16];
+    float projection[16];
+    Colour colour;
+};
+static_assert(sizeof(ObjectConstants) == 208 && offsetof(ObjectConstants, view) == 64 &&
+              offsetof(ObjectConstants, projection) == 128 && offsetof(ObjectConstants, colour) == 192);
+
+// The device objects one draw goes through.
+struct DrawTarget {
+    gfx::Context* context;
+    gfx::Buffer* vertexBuffer;
+    gfx::Buffer* indexBuffer;
+    gfx::Buffer* constantBuffer;
+};
+DrawTarget SharedDrawTarget(const App& app);
+
+Result UploadObjectConstants(gfx::Context* context, gfx::Buffer* constantBuffer, const Mat4& world,
+                             const Mat4& view, const Mat4& projection, const Colour& colour);
+Result UploadObjectConstants(App& app, const Mat4& world, const Mat4& view, const Mat4& projection,
+                             const Colour& colour);
+
+// Write-discard copies; a mapping that fails skips its copy and the draw goes on regardless.
+void WriteVertices(gfx::Context* context, gfx::Buffer* buffer, const ColorVertex* vertices, size_t count);
+void WriteIndices(gfx::Context* context, gfx::Buffer* buffer, const uint32_t* indices, size_t count);
+
+// Scene primitives: the box is drawn with the draw world matrix, the camera's view and the
+// scene projection; the line with the identity world.
+void DrawBox(const DrawTarget& target, const GraphicsState& graphics, float hx, float hy, float hz,
+             const Colour& vertexColour, const Colour& drawColour);
+void DrawBox(App& app, float hx, float hy, float hz, const Colour& vertexColour, const Colour& drawColour);
+void DrawLine3D(App& app, Vec3 from, Vec3 to, const Colour& fromColour, const Colour& toColour,
+                const Colour& drawColour);
+
+// Overlay primitives, in pixels from the window centre with y downward.
+void DrawLine2D(App& app, float x1, float y1, float x2, float y2, const Colour& colour1, const Colour& colour2,
+                const Colour& drawColour);
+void DrawThickLine(App& app, float thickness, float x1, float y1, float x2, float y2, const Colour& colour1,
+                   const Colour& colour2, const Colour& drawColour);
+// (x, y) is the lower-left corner: the rectangle covers x … x + w and y − h … y.
+void DrawRect(App& app, float w, float h, float x, float y, const Colour& fill, const Colour& drawColour);
+void DrawRectOutline(App& app, float w, float h, float x, float y, float thickness, const Colour& line,
+                     const Colour& drawColour);
+
+// Text: the shared text buffer, formatted printf-style (cut to 63 characters), then drawn with
+// the "Courier" font, 10 pixels, opaque white, its top-left corner at window pixel (x, y).
+void FormatTextBuffer(App& app, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+void DrawText(App& app, float x, float y);

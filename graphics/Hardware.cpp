@@ -1,0 +1,70 @@
+// The first graphics stage: the desktop mode's refresh rate, the adapter's video memory and the
+// machine's physical memory.
+#include "graphics/GraphicsState.h"
+#include "platform/Graphics.h"
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "shell/App.h"
+#include "shell/ErrorReport.h"
+#include <vector>
+
+Result EnumerateHardware(App& app)
+{
+    DebugConsole& console = app.console;
+    HardwareInfo& info = app.graphics.hardware;
+    console.Write(u"Enumerating hardware... ");
+
+    // On a failure the objects obtained so far are not released: the program is about to end.
+    gfx::Factory* factory = nullptr;
+    if (!CheckResult(app, 16, gfx::CreateFactory(&factory)))
+        return app.lastResult;
+    gfx::Adapter* adapter = nullptr;
+    if (!CheckResult(app, 17, gfx::EnumAdapters(factory, 0, &adapter)))
+        return app.lastResult;
+    gfx::Output* output = nullptr;
+    if (!CheckResult(app, 18, gfx::EnumOutputs(adapter, 0, &output)))
+        return app.lastResult;
+
+    const gfx::Format format = gfx::Format::R8G8B8A8Unorm;
+    uint32_t count = 0;
+    if (!CheckResult(app, 19, gfx::GetDisplayModeList(output, format, gfx::kEnumModesInterlaced, &count, nullptr)))
+        return app.lastResult;
+    std::vector<gfx::DisplayMode> modes(count);
+    if (!CheckResult(app, 20, gfx::GetDisplayModeList(output, format, gfx::kEnumModesInterlaced, &count, modes.data())))
+        return app.lastResult;
+    modes.resize(count);
+
+    // Every matching mode is logged; the last one in list order decides the stored rate.
+    const WindowRect desktop = DesktopRect();
+    for (const gfx::DisplayMode& mode : modes) {
+        if (mode.width != static_cast<uint32_t>(desktop.right) || mode.height != static_cast<uint32_t>(desktop.bottom))
+            continue;
+        info.refreshNumerator = mode.refreshNumerator;
+        console.WriteNumber(mode.refreshNumerator);
+        console.Write(u" ");
+        info.refreshDenominator = mode.refreshDenominator;
+        console.WriteNumber(mode.refreshDenominator);
+        console.Write(u" ");
+    }
+
+    uint64_t videoMemory = 0;
+    if (!CheckResult(app, 21, gfx::GetDedicatedVideoMemory(adapter, &videoMemory)))
+        return app.lastResult;
+    info.videoMemoryMB = static_cast<int32_t>(videoMemory >> 20);
+    console.WriteNumber(info.videoMemoryMB);
+    console.Write(u"mb ");
+
+    modes.clear();
+    gfx::Release(output);
+    gfx::Release(adapter);
+    gfx::Release(factory);
+
+    uint64_t totalPhysical = 0;
+    const Result memory = ReadTotalPhysicalMemory(totalPhysical);
+    if (Failed(memory) && !CheckResult(app, 22, memory))
+        return app.lastResult;
+    info.totalPhysicalMemory = totalPhysical;
+
+    console.Write(u"done\n");
+    return 0;
+}

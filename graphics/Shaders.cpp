@@ -1,0 +1,81 @@
+// The three shader programs, compiled from .\Shaders\ at start-up.
+#include "graphics/GraphicsState.h"
+#include "shell/App.h"
+#include "shell/ErrorReport.h"
+#include <string>
+
+namespace {
+
+// ColorVertex: position then colour, both from slot 0, per vertex.
+const gfx::InputElement kColorVertexLayout[2] = {
+    {"POSITION", 0, gfx::Format::R32G32B32Float, 0, 0, 0, 0},
+    {"COLOR", 0, gfx::Format::R32G32B32A32Float, 0, gfx::kAppendAligned, 0, 0},
+};
+
+// Compiles one entry point; the code object is only needed until the creating calls are done.
+struct CompiledCode {
+    gfx::Blob* blob = nullptr;
+    ~CompiledCode() { gfx::Release(blob); }
+    const void* data() const { return gfx::BlobData(blob); }
+    size_t size() const { return gfx::BlobSize(blob); }
+};
+
+} // namespace
+
+ShaderProgram::~ShaderProgram()
+{
+    gfx::Release(vertexShader);
+    gfx::Release(pixelShader);
+    gfx::Release(inputLayout);
+}
+
+bool LoadShaderProgram(App& app, const char16_t* name, ShaderProgram& program)
+{
+    gfx::Device* device = app.graphics.device.device;
+    const std::u16string path = u".\\Shaders\\" + std::u16string(name) + u".hlsl";
+
+    CompiledCode vertexCode;
+    if (!CheckResult(app, 48, gfx::CompileShaderFromFile(path.c_str(), "VShader", "vs_4_0", &vertexCode.blob)))
+        return false;
+    if (!CheckResult(app, 49, gfx::CreateVertexShader(device, vertexCode.data(), vertexCode.size(), &program.vertexShader)))
+        return false;
+    if (!CheckResult(app, 50, gfx::CreateInputLayout(device, kColorVertexLayout, 2, vertexCode.data(),
+                                                     vertexCode.size(), &program.inputLayout)))
+        return false;
+
+    CompiledCode pixelCode;
+    if (!CheckResult(app, 48, gfx::CompileShaderFromFile(path.c_str(), "PShader", "ps_4_0", &pixelCode.blob)))
+        return false;
+    if (!CheckResult(app, 49, gfx::CreatePixelShader(device, pixelCode.data(), pixelCode.size(), &program.pixelShader)))
+        return false;
+
+    program.loaded = true;
+    return true;
+}
+
+Result LoadShaders(App& app)
+{
+    app.console.Write(u"Loading shaders... ");
+    GraphicsState& g = app.graphics;
+    // The first failure stops the stage; LastResult holds the failing call's code.
+    if (!LoadShaderProgram(app, u"main", g.mainProgram) || !LoadShaderProgram(app, u"test", g.testProgram) ||
+        !LoadShaderProgram(app, u"plain", g.plainProgram))
+        return app.lastResult;
+    app.console.Write(u"done\n");
+    return 0;
+}
+
+void BindShaderProgram(App& app, const ShaderProgram& program)
+{
+    // An unloaded program binds nothing: the previous one stays in force.
+    if (!program.loaded)
+        return;
+    gfx::Context* context = app.graphics.device.context;
+    gfx::VSSetShader(context, program.vertexShader);
+    gfx::PSSetShader(context, program.pixelShader);
+    gfx::IASetInputLayout(context, program.inputLayout);
+    gfx::GSSetShader(context, program.geometryShader);
+    gfx::HSSetShader(context, program.hullShader);
+    gfx::CSSetShader(context, program.computeShader);
+    gfx::DSSetShader(context, program.domainShader);
+}
