@@ -1,4 +1,6 @@
 #include "game/GameState.h"
+#include "platform/Window.h"
+#include "shell/App.h"
 
 void ToggleDebugView(GameState& game)
 {
@@ -8,4 +10,11 @@ void ToggleDebugView(GameState& game)
 void StepFollowedObject(GameState& game, int step)
 {
     game.followedIndex = static_cast<int32_t>(static_cast<uint32_t>(game.followedIndex) + static_cast<uint32_t>(step));
+}
+
+void GameStateStep(App& app)
+{
+    // Only the frame in which Escape went down counts, so holding it asks to quit once.
+    if (app.game.mode == kModePlaying && app.input.table.keyEscape.state == ButtonState::Pressed)
+        PostQuit(0);
 }

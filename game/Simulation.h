@@ -1,14 +1,33 @@
 #pragma once
 // Physics world, scene objects, platforms, player and camera.
+#include "game/PhysicsWorld.h"
+#include "game/SceneObject.h"
 #include "platform/Result.h"
+#include <memory>
+#include <vector>
 
 struct App;
 
+// Fixed indices of sceneObjects.
+enum SceneIndex : size_t { kGround, kPlayer, kWall1, kPlat1, kPlat2, kCube1, kCube2, kCube3, kSceneSize };
+
 struct Simulation {
+    PhysicsWorld physics;
+    std::vector<std::unique_ptr<SceneObject>> sceneObjects;   // creation order, see SceneIndex
+    SceneObject* playerObject = nullptr;
+    ContactLists contacts;   // contacts.manifolds is the ContactManifoldMap, contacts.points the ContactPointMap
+
+    double platformPhase = 0.0;   // radians, within 0 … 2π
+
     bool orbitMode = true;   // placeholder until the camera rig lands
 };
 
 Result InitPhysics(App& app);                 // the physics start-up stage
+// Both add the body to the world and append the object to sceneObjects.
+SceneObject& createDynamicObject(Simulation& simulation, const char* name, btCollisionShape& shape,
+                                 std::unique_ptr<btDefaultMotionState> motionState, float mass);
+SceneObject& createFixedObject(Simulation& simulation, const char* name, btCollisionShape& shape,
+                               std::unique_ptr<btDefaultMotionState> motionState);
 void UpdatePlatforms(App& app, double dt);
 void UpdatePlayer(App& app);
 void StepPhysics(App& app, float timeStep);   // stepSimulation(timeStep, 10, 1/240)

@@ -1,0 +1,25 @@
+// The two moving platforms: plat1 turns in place, plat2 slides along z, on a 4-second cycle.
+#include "game/Simulation.h"
+#include "shell/App.h"
+#include <cmath>
+
+namespace {
+constexpr double kRate = 1.5707963267948966;      // π/2 rad/s
+constexpr double kFullTurn = 6.283185307179586;   // 2π
+} // namespace
+
+void UpdatePlatforms(App& app, double dt)
+{
+    Simulation& sim = app.simulation;
+    double& t = sim.platformPhase;
+    t += dt * kRate;
+    if (t >= kFullTurn)
+        t = 0.0;   // the overshoot is dropped, so a long frame never turns more than once
+    const float a = static_cast<float>(t);
+
+    sim.sceneObjects[kPlat1]->setWorldMatrix(Translate(0.0f, 0.55f, 0.0f) * RotationY(a));
+
+    const float slide = static_cast<float>(std::sin(static_cast<double>(a)));
+    sim.sceneObjects[kPlat2]->setWorldMatrix(Translate(3.3f, 1.1f, 1.1f * slide));
+    sim.sceneObjects[kPlat2]->measureKinematicVelocity(dt);
+}
