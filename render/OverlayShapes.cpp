@@ -1,0 +1,48 @@
+// What the three input pictures share: the state colours, the shape set and the quad element.
+#include "render/InputDisplay.h"
+#include "shell/App.h"
+
+namespace {
+
+constexpr Colour W = kWhite;
+const ColorVertex kShapeVertices[12] = {
+    // unit quad: x −0.5 … 0.5, y 0 … 1, reference point the middle of the bottom edge
+    {-0.5f, 0, 0, W}, {0.5f, 0, 0, W}, {0.5f, 1, 0, W}, {-0.5f, 1, 0, W},
+    // controller silhouette: full edge at y = −1, two grips reaching y = 1, a notch to 0.25
+    {-1.44f, -1, 0, W}, {-1.75f, 1, 0, W}, {-0.8f, 1, 0, W}, {-0.56f, 0.25f, 0, W},
+    {0.56f, 0.25f, 0, W}, {0.8f, 1, 0, W}, {1.75f, 1, 0, W}, {1.44f, -1, 0, W},
+};
+// Clockwise in the y-up frame, the front-facing order under back-face culling.
+const uint32_t kShapeIndices[24] = {0, 2, 1, 0, 3, 2,
+                                    4, 5, 6, 4, 6, 7, 4, 7, 8, 4, 8, 11, 11, 8, 9, 11, 9, 10};
+
+} // namespace
+
+Colour ButtonStateColor(ButtonState state)
+{
+    switch (state) {
+    case ButtonState::Pressed: return {0, 1, 0, 1};
+    case ButtonState::Held: return {0, 0, 1, 1};
+    case ButtonState::Released: return {1, 0, 0, 1};
+    case ButtonState::Up:
+    default: return kWhite;
+    }
+}
+
+void UploadOverlayShapes(App& app)
+{
+    const GraphicsDevice& d = app.graphics.device;
+    WriteVertices(d.context, d.vertexBuffer, kShapeVertices, 12);
+    WriteIndices(d.context, d.indexBuffer, kShapeIndices, 24);
+    gfx::IASetPrimitiveTopology(d.context, gfx::Topology::TriangleList);
+}
+
+void DrawQuadElement(App& app, float anchorX, float anchorY, float w, float h, float x, float y,
+                     const Colour& colour)
+{
+    GraphicsState& g = app.graphics;
+    g.drawWorld = Scale(w, h, 1) * Translate(x, y, 0) * Scale(kLayoutScale, kLayoutScale, 1) *
+                  Translate(anchorX, -anchorY, 0);
+    UploadObjectConstants(app, g.drawWorld, g.overlayView, g.overlayProjection, colour);
+    gfx::DrawIndexed(g.device.context, 6, 0, 0);
+}

@@ -1,3 +1,0 @@
-// Placeholder until the frame render lands.
-#include "render/RenderFrame.h"
-void RenderFrame(App&) {}

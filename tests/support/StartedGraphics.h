@@ -1,0 +1,78 @@
+#pragma once
+// A fresh headless machine with the five graphics stages run on an App with the default
+// configuration (800 x 600), ready for drawing outside the main loop.
+#include "graphics/Drawing.h"
+#include "platform/headless/Headless.h"
+#include "platform/headless/RecordedCalls.h"
+#include "shell/App.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+class StartedGraphics : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless::Reset();
+        LoadConfiguration(app->config, app->console, app->cpu);
+        ASSERT_EQ(EnumerateHardware(*app), 0);
+        ASSERT_EQ(InitDevice(*app), 0);
+        ASSERT_EQ(LoadShaders(*app), 0);
+        ASSERT_EQ(LoadFonts(*app), 0);
+        ASSERT_EQ(LoadStartingGraphics(*app), 0);
+        BeginFrame(*app);
+        BindShaderProgram(*app, app->graphics.plainProgram);
+        firstDraw = headless::Draws().size();
+    }
+
+    // The draws issued since SetUp.
+    std::vector<const headless::DrawRecord*> NewDraws() const
+    {
+        std::vector<const headless::DrawRecord*> result;
+        for (size_t i = firstDraw; i < headless::Draws().size(); ++i)
+            result.push_back(&headless::Draws()[i]);
+        return result;
+    }
+
+    std::unique_ptr<App> app = std::make_unique<App>();
+    size_t firstDraw = 0;
+};
+
+// Extent in overlay pixels: from the window centre, x right, y UP.
+struct Extent {
+    double left = std::numeric_limits<double>::infinity(), right = -left, bottom = left, top = -left;
+    void Add(const headless::Pixel& p, double width, double height)
+    {
+        const double x = p.x - width / 2, y = height / 2 - p.y;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        bottom = std::min(bottom, y);
+        top = std::max(top, y);
+    }
+    double CentreX() const { return (left + right) / 2; }
+    double CentreY() const { return (bottom + top) / 2; }
+};
+
+inline Extent OverlayExtent(const std::vector<const headless::DrawRecord*>& draws, double width = 800,
+                            double height = 600)
+{
+    Extent e;
+    for (const headless::DrawRecord* d : draws)
+        for (const headless::Pixel& p : d->WindowPixels())
+            e.Add(p, width, height);
+    return e;
+}
+
+inline Extent OverlayExtent(const headless::DrawRecord& draw, double width = 800, double height = 600)
+{
+    return OverlayExtent(std::vector<const headless::DrawRecord*>{&draw}, width, height);
+}
+
+// Twice the signed area of a triangle in window pixels (y down): positive when it appears
+// clockwise on screen, the front-facing order.
+inline double ScreenWinding(const headless::Pixel& a, const headless::Pixel& b, const headless::Pixel& c)
+{
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
