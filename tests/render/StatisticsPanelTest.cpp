@@ -1,0 +1,219 @@
+// The processor sampler and the statistics panel.
+#include "render/CpuUsageSampler.h"
+#include "render/StatisticsPanel.h"
+#include "tests/support/StartedGraphics.h"
+
+namespace {
+
+// One call of Sample on a machine whose figures the step sets.
+struct SampleStep {
+    uint64_t tick;
+    uint64_t systemKernel, systemUser, processKernel, processUser;
+    bool timesFail;
+    int16_t returned;
+    size_t historyGrowth;   // samples appended by this call
+};
+
+struct SamplerCase {
+    const char* name;
+    std::vector<SampleStep> steps;
+};
+
+class Sampler : public ::testing::TestWithParam<SamplerCase> {};
+
+TEST_P(Sampler, MeasuresAtMostEveryTwoHundredMilliseconds)
+{
+    headless::Reset();
+    CpuUsageSampler cpu;
+    cpu.PrefillHistory();
+    cpu.capacity = 200;   // room to count every appended sample
+    for (const SampleStep& step : GetParam().steps) {
+        headless::SystemFigures& s = headless::System();
+        s.tickCountMs = step.tick;
+        s.systemKernel = step.systemKernel;
+        s.systemUser = step.systemUser;
+        s.processKernel = step.processKernel;
+        s.processUser = step.processUser;
+        if (step.timesFail)
+            headless::FailOperation("ReadProcessTimes", -1, 0);
+        const size_t before = cpu.history.size();
+        EXPECT_EQ(cpu.Sample(), step.returned) << "at tick " << step.tick;
+        EXPECT_EQ(cpu.history.size() - before, step.historyGrowth);
+        if (step.historyGrowth) {
+            EXPECT_EQ(cpu.history.back(), static_cast<uint16_t>(std::clamp<int>(step.returned, 0, 100)));
+            EXPECT_EQ(cpu.clampedPercent, cpu.history.back());
+        }
+        EXPECT_EQ(cpu.busy.load(), 0);
+    }
+}
+
+const SamplerCase kSamplerCases[] = {
+    {"FirstCallHasNoInterval", {{1000, 10, 10, 1, 1, false, -1, 1}}},
+    {"TooSoonAddsNothing", {{1000, 10, 10, 1, 1, false, -1, 1}, {1150, 2000, 10, 500, 1, false, -1, 0}}},
+    {"TwoHundredIsStillTooSoon", {{1000, 10, 10, 1, 1, false, -1, 1}, {1200, 2000, 10, 500, 1, false, -1, 0}}},
+    {"ShareOfTheWholeMachine",
+     {{1000, 1000, 1000, 0, 0, false, -1, 1}, {1201, 1800, 1200, 50, 20, false, 7, 1}}},
+    {"TruncatedTowardZero",
+     {{1000, 0, 0, 0, 0, false, -1, 1}, {1300, 300, 0, 199, 0, false, 66, 1}}},
+    {"AboveAHundredIsKeptButRecordedAsHundred",
+     {{1000, 0, 0, 0, 0, false, -1, 1}, {1300, 100, 0, 100, 3, false, 103, 1}}},
+    {"NoSystemTimePassedKeepsTheValue",
+     {{1000, 0, 0, 0, 0, false, -1, 1}, {1300, 100, 0, 10, 0, false, 10, 1}, {1600, 100, 0, 90, 0, false, 10, 1}}},
+    {"FailedTimeReadKeepsEverything",
+     {{1000, 0, 0, 0, 0, false, -1, 1}, {1300, 100, 0, 10, 0, true, -1, 0}}},
+    {"ProcessClockRunningBackwardsStaysFinite",
+     {{1000, 0, 0, 50, 0, false, -1, 1}, {1300, 100, 0, 0, 0, false, 0, 1}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Sampler, ::testing::ValuesIn(kSamplerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SamplerHistory, KeepsTheNewestHundred)
+{
+    headless::Reset();
+    CpuUsageSampler cpu;
+    cpu.PrefillHistory();
+    ASSERT_EQ(cpu.history.size(), 99u);
+    for (int i = 0; i < 5; ++i) {
+        headless::System().tickCountMs = 1000 + 300 * static_cast<uint64_t>(i);
+        cpu.Sample();
+    }
+    EXPECT_EQ(cpu.history.size(), 100u);
+}
+
+class Panel : public StartedGraphics {
+protected:
+    // Draw indices of the panel's parts.
+    static constexpr size_t kFrameBar = 1, kFrameTicks = 6, kGraphLines = 12, kProcessorBar = 116, kCount = 121;
+
+    std::vector<const headless::DrawRecord*> Draw()
+    {
+        // As the frame does before the panel: the last panel's text left its own bindings.
+        const GraphicsDevice& d = app->graphics.device;
+        gfx::IASetVertexBuffer(d.context, 0, d.vertexBuffer, sizeof(ColorVertex), 0);
+        BindShaderProgram(*app, app->graphics.plainProgram);
+        const size_t before = headless::Draws().size();
+        DrawStatisticsPanel(*app, app->config.halfWidth, app->config.halfHeight);
+        std::vector<const headless::DrawRecord*> draws;
+        for (size_t i = before; i < headless::Draws().size(); ++i)
+            draws.push_back(&headless::Draws()[i]);
+        return draws;
+    }
+    std::vector<std::string> Texts()
+    {
+        std::vector<std::string> texts;
+        for (const auto& t : headless::Texts())
+            texts.push_back(t.ascii());
+        return texts;
+    }
+};
+
+TEST_F(Panel, FirstFrameShowsMinusOnePercent)
+{
+    app->timer.framesInWindow = 12;
+    app->timer.framesPerSecond = 59.5f;
+    app->timer.maxFramesPerSecond = 61.25f;
+    const auto draws = Draw();
+    ASSERT_EQ(draws.size(), kCount);
+    const Extent bar = OverlayExtent(*draws[kProcessorBar]);
+    EXPECT_NEAR(bar.right - bar.left, 0.055, 1e-4);
+    EXPECT_NEAR(bar.left, 400 - 260, 1e-4);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"FPS: 59.50 (12)", "Max: 61.25", "CPU usage: -1%",
+                                                 "RAM usage: 0.61%", "Alloc.: 52.429 MB"}));
+    const auto& texts = headless::Texts();
+    const float positions[5][2] = {{540, 400}, {675, 400}, {540, 522}, {540, 536}, {540, 550}};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(texts[i].x, positions[i][0]) << i;
+        EXPECT_EQ(texts[i].y, positions[i][1]) << i;
+    }
+    // The history got a 0: a flat graph of 99 segments on its base line.
+    EXPECT_EQ(app->cpu.history.size(), 100u);
+    for (size_t i = 0; i < 99; ++i) {
+        const Extent e = OverlayExtent(*draws[kGraphLines + i]);
+        EXPECT_NEAR(e.bottom, -(300 - 110), 1e-4);
+        EXPECT_NEAR(e.left, 140 + 2.0 * i * 100 / 99, 1e-3);
+    }
+}
+
+TEST_F(Panel, FrameBarColourAndLengthByFrameCount)
+{
+    const struct {
+        int32_t n;
+        headless::Rgba colour;
+        double length;   // after the cut to whole pixels
+    } cases[] = {{0, {1, 0, 0, 1}, 0},
+                 {255, {0, 1, 0, 1}, 199},
+                 {256, {0, 254.0f / 255, 1.0f / 255, 1}, 200},
+                 {600, {0, -90.0f / 255, 345.0f / 255, 1}, 200}};
+    for (const auto& c : cases) {
+        app->timer.framesInWindow = c.n;
+        const auto draws = Draw();
+        ASSERT_EQ(draws.size(), kCount);
+        const headless::DrawRecord& bar = *draws[kFrameBar];
+        EXPECT_EQ(bar.DrawnColours().front(), c.colour) << c.n;
+        const Extent e = OverlayExtent(bar);
+        EXPECT_NEAR(e.right - e.left, c.length, 1e-3) << c.n;
+        EXPECT_NEAR(e.bottom, 300 - 426, 1e-3);   // window rows 416 … 426, that is H − 184 … H − 174
+        EXPECT_NEAR(e.top, 300 - 416, 1e-3);
+    }
+}
+
+TEST_F(Panel, TicksMarkFrameCounts)
+{
+    const auto draws = Draw();
+    const int marks[] = {10, 30, 60, 100, 200};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_NEAR(OverlayExtent(*draws[kFrameTicks + i]).CentreX(), 140 + 0.7843 * marks[i], 1e-3);
+}
+
+TEST_F(Panel, GraphAndBarFollowTheMeasuredUsage)
+{
+    headless::System().tickCountMs = 5000;
+    Draw();
+    headless::System().tickCountMs = 5300;
+    headless::System().systemKernel = 1000;
+    headless::System().processKernel = 1030;   // 103 %
+    const auto draws = Draw();
+    EXPECT_EQ(Texts()[7], "CPU usage: 103%");
+    const Extent bar = OverlayExtent(*draws[kProcessorBar]);
+    EXPECT_NEAR(bar.right, 103 * 1.945 + 400 - 258, 1e-3);
+    // The newest sample, recorded as 100, rises 50 pixels above the base line at the right end.
+    const Extent last = OverlayExtent(*draws[kGraphLines + 98]);
+    EXPECT_NEAR(last.top, -(300 - 110) + 50, 1e-4);
+    EXPECT_NEAR(last.right, 340, 1e-3);
+}
+
+TEST_F(Panel, MemoryFigures)
+{
+    const struct {
+        uint32_t workingSet;
+        uint64_t physical;
+        bool readFails;
+        const char* ram;
+        const char* alloc;
+    } cases[] = {
+        {52428800, 8ull << 30, false, "RAM usage: 0.61%", "Alloc.: 52.429 MB"},
+        {123460, 1000000, false, "RAM usage: 12.35%", "Alloc.: 0.123 MB"},
+        {5000, 0, false, "RAM usage: inf%", "Alloc.: 0.005 MB"},
+        {999, 1000000, true, "RAM usage: 0.00%", "Alloc.: 0.000 MB"},   // nothing read yet
+    };
+    for (const auto& c : cases) {
+        app->cpu.workingSetBytes = 0;
+        headless::System().workingSetBytes = c.workingSet;
+        app->graphics.hardware.totalPhysicalMemory = c.physical;
+        if (c.readFails)
+            headless::FailOperation("ReadWorkingSetSize", -1, 0);
+        const size_t before = headless::Texts().size();
+        Draw();
+        EXPECT_EQ(headless::Texts()[before + 3].ascii(), c.ram);
+        EXPECT_EQ(headless::Texts()[before + 4].ascii(), c.alloc);
+    }
+}
+
+TEST_F(Panel, EveryPanelDrawUsesWhitePerDraw)
+{
+    for (const auto* d : Draw())
+        EXPECT_EQ(d->drawColour(), (headless::Rgba{1, 1, 1, 1}));
+}
+
+} // namespace
