@@ -1,4 +1,67 @@
-// Placeholder until the physics scene lands on main: the frame draws the grid and the overlays.
+// The parts of the frame that read the physics scene: its boxes and the debug view.
 #include "render/RenderFrame.h"
-void DrawSceneObjects(App&) {}
-void DrawPhysicsDebugView(App&) {}
+#include "graphics/Drawing.h"
+#include "shell/App.h"
+
+namespace {
+
+Colour CubeColour(int activationState)
+{
+    switch (activationState) {
+    case ACTIVE_TAG: return {0.9f, 1.1f, 2.0f, 1.0f};
+    case ISLAND_SLEEPING: return {1.0f, 1.0f, 1.0f, 1.0f};
+    case WANTS_DEACTIVATION: return {1.0f, 0.0f, 0.0f, 1.0f};
+    default: return {0.0f, 0.0f, 0.0f, 0.0f};
+    }
+}
+
+void DrawObjectBox(App& app, const SceneObject& object, float hx, float hy, float hz, const Colour& colour)
+{
+    app.graphics.drawWorld = object.worldMatrix();
+    DrawBox(app, hx, hy, hz, colour, kWhite);
+}
+
+Vec3 Point(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+void DrawWorldLine(App& app, Vec3 from, Vec3 to, const Colour& fromColour, const Colour& toColour)
+{
+    DrawLine3D(app, from, to, fromColour, toColour, kWhite);
+}
+
+} // namespace
+
+void DrawSceneObjects(App& app)
+{
+    Simulation& sim = app.simulation;
+    auto& objects = sim.sceneObjects;
+    DrawObjectBox(app, *objects[kWall1], 0.33f, 2.2f, 5.5f, kWhite);
+    const float s = 1.1f;
+    for (size_t platform : {kPlat1, kPlat2})
+        DrawObjectBox(app, *objects[platform], 0.45f * s, 0.15f * s, 0.45f * s, {2.0f, 1.0f, 1.0f, 1.0f});
+    // The last three objects are the cubes; the counter is 8-bit like the list it walks.
+    for (uint8_t i = static_cast<uint8_t>(objects.size() - 3); i < objects.size(); ++i)
+        DrawObjectBox(app, *objects[i], 0.33f, 0.33f, 0.33f, CubeColour(objects[i]->body->getActivationState()));
+    const Colour player = sim.playerAirborne ? Colour{1.0f, 1.1f, 1.5f, 1.0f} : Colour{0.0f, 1.0f, 0.0f, 1.0f};
+    DrawObjectBox(app, *sim.playerObject, 0.165f, 0.33f, 0.165f, player);
+}
+
+void DrawPhysicsDebugView(App& app)
+{
+    Simulation& sim = app.simulation;
+    sim.physics.world->debugDrawWorld();
+
+    const Colour green{0, 1, 0, 1}, red{1, 0, 0, 1};
+    for (const auto& object : sim.sceneObjects) {
+        const Mat4 world = object->worldMatrix();
+        const Vec3 origin{world.m[3][0], world.m[3][1], world.m[3][2]};
+        const Vec3 linear = Point(object->body->getLinearVelocity());
+        const Vec3 angular = Point(object->body->getAngularVelocity());
+        DrawWorldLine(app, origin, origin + linear * 0.11f, green, green);
+        DrawWorldLine(app, origin, origin + angular * 0.11f, red, red);
+    }
+    // A player without contacts has an empty entry (the lookup may add it).
+    for (const btManifoldPoint* point : sim.contacts.points[sim.playerObject->body.get()]) {
+        const Vec3 p = Point(point->m_positionWorldOnB);
+        DrawWorldLine(app, p, p + Point(point->m_normalWorldOnB) * 0.11f, kBlack, red);
+    }
+}

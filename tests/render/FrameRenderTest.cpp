@@ -1,0 +1,186 @@
+// The frame's draws through the real main loop, and the scene's colours by physics state.
+#include "graphics/DebugDrawer.h"
+#include "render/RenderFrame.h"
+#include "tests/support/GameRun.h"
+#include "tests/support/StartedGraphics.h"
+
+namespace {
+
+// Boxes (wall, two platforms, three cubes, player), grid, keyboard, mouse, controller, panel.
+constexpr size_t kBoxes = 7;
+constexpr size_t kSceneDraws = kBoxes + 7;
+constexpr size_t kOverlayDraws = 86 + 4 + 19;
+constexpr size_t kPanelDraws = 121;
+constexpr size_t kPlainFrame = kSceneDraws + kOverlayDraws + kPanelDraws;
+
+headless::Rgba Rgba(const Colour& c) { return {c.r, c.g, c.b, c.a}; }
+
+TEST(FrameRender, DrawsInOrderWithAndWithoutTheDebugView)
+{
+    GameRun run;
+    headless::At(2).WindowKeyDown(0x76);   // F7
+    run.Run(3);
+    for (int frame = 0; frame <= 3; ++frame) {
+        const auto draws = headless::DrawsOfFrame(frame);
+        const size_t debug = draws.size() - kPlainFrame;
+        if (frame < 2)
+            EXPECT_EQ(draws.size(), kPlainFrame) << "frame " << frame;
+        else   // the world's wireframes (the seven boxes' twelve edges and the plane), then two lines per object
+            EXPECT_GE(debug, 7u * 12 + 16) << "frame " << frame;
+        for (size_t i = 0; i < draws.size(); ++i) {
+            const headless::DrawRecord& d = *draws[i];
+            const bool scene = i < kSceneDraws;
+            EXPECT_EQ(d.program, scene ? "test" : "plain") << "draw " << i;
+            EXPECT_EQ(d.pixelProgram, d.program);
+            EXPECT_EQ(d.layoutProgram, d.program);
+            EXPECT_EQ(d.depthTest, scene) << "draw " << i;
+            EXPECT_EQ(d.stencilRef, 1u);
+            EXPECT_EQ(d.vertexStride, 28u) << "draw " << i;   // the text drawer's bindings never leak
+            EXPECT_TRUE(d.otherStagesClear);
+        }
+        for (size_t i = 0; i < kBoxes; ++i)
+            EXPECT_EQ(draws[i]->count, 36u);
+        for (size_t i = kBoxes; i < kSceneDraws + debug; ++i) {
+            EXPECT_EQ(draws[i]->topology, gfx::Topology::LineList) << i;
+            EXPECT_FALSE(draws[i]->indexed);
+        }
+        if (frame >= 2) {
+            // Per object a green linear and a red angular velocity line from its origin.
+            for (size_t k = 0; k < 8; ++k) {
+                const size_t first = kSceneDraws + debug - 16 + 2 * k;
+                EXPECT_EQ(draws[first]->DrawnColours()[0], (headless::Rgba{0, 1, 0, 1}));
+                EXPECT_EQ(draws[first + 1]->DrawnColours()[1], (headless::Rgba{1, 0, 0, 1}));
+            }
+        }
+        EXPECT_EQ(headless::TextsOfFrame(frame).size(), 7u);
+    }
+    // Present after every frame, without waiting for the vertical blank (VSync off).
+    size_t presents = 0;
+    for (const auto& call : headless::Calls())
+        if (call.op == "Present") {
+            EXPECT_EQ(call.value, 0u);
+            ++presents;
+        }
+    EXPECT_EQ(presents, 4u);
+}
+
+TEST(FrameRender, MouseTotalsBesideTheMouse)
+{
+    GameRun run;
+    run.OnFrame([](App& app, int frame) {
+        if (frame == 1) {
+            app.input.mouse.totalX = 12.5f;
+            app.input.mouse.totalY = -3.0f;
+        }
+    });
+    run.Run(1);
+    const auto texts = headless::TextsOfFrame(1);
+    ASSERT_EQ(texts.size(), 7u);
+    EXPECT_EQ(texts[0]->ascii(), "12.500");
+    EXPECT_EQ(texts[0]->x, 660.0f);
+    EXPECT_EQ(texts[0]->y, 120.0f);
+    EXPECT_EQ(texts[1]->ascii(), "-3.000");
+    EXPECT_EQ(texts[1]->x, 720.0f);
+    EXPECT_EQ(texts[1]->y, 150.0f);
+    EXPECT_EQ(texts[1]->family, u"Courier");
+}
+
+TEST(FrameRender, VSyncPresentsOnTheVerticalBlank)
+{
+    GameRun run;
+    run.Config("[display]\nVSync=1\n");
+    run.Run(0);
+    bool presented = false;
+    for (const auto& call : headless::Calls())
+        if (call.op == "Present") {
+            EXPECT_EQ(call.value, 1u);   // sync interval 1, flags 0
+            presented = true;
+        }
+    EXPECT_TRUE(presented);
+}
+
+class Scene : public StartedGraphics {
+protected:
+    void SetUp() override
+    {
+        StartedGraphics::SetUp();
+        ASSERT_EQ(InitPhysics(*app), 0);
+    }
+    std::vector<const headless::DrawRecord*> DrawScene()
+    {
+        const size_t before = headless::Draws().size();
+        DrawSceneObjects(*app);
+        std::vector<const headless::DrawRecord*> draws;
+        for (size_t i = before; i < headless::Draws().size(); ++i)
+            draws.push_back(&headless::Draws()[i]);
+        return draws;
+    }
+};
+
+TEST_F(Scene, CubesAreColouredByActivationState)
+{
+    const struct {
+        int state;
+        Colour colour;
+    } cases[] = {{1, {0.9f, 1.1f, 2.0f, 1}}, {2, {1, 1, 1, 1}}, {3, {1, 0, 0, 1}}, {4, {0, 0, 0, 0}},
+                 {5, {0, 0, 0, 0}}};
+    for (const auto& c : cases) {
+        app->simulation.sceneObjects[kCube2]->body->forceActivationState(c.state);
+        const auto draws = DrawScene();
+        ASSERT_EQ(draws.size(), kBoxes);
+        EXPECT_EQ(draws[4]->vertices()[0].r, c.colour.r) << c.state;
+        EXPECT_EQ(draws[4]->DrawnColours()[0], Rgba(c.colour)) << c.state;
+    }
+}
+
+TEST_F(Scene, BoxesTakeTheirObjectsPoseAndSize)
+{
+    const auto draws = DrawScene();
+    const size_t objects[kBoxes] = {kWall1, kPlat1, kPlat2, kCube1, kCube2, kCube3, kPlayer};
+    const float halfX[kBoxes] = {0.33f, 0.495f, 0.495f, 0.33f, 0.33f, 0.33f, 0.165f};
+    for (size_t i = 0; i < kBoxes; ++i) {
+        const Mat4 pose = app->simulation.sceneObjects[objects[i]]->worldMatrix();
+        EXPECT_EQ(draws[i]->world()[3][1], pose.m[3][1]) << i;
+        EXPECT_EQ(draws[i]->world()[3][2], pose.m[3][2]) << i;
+        EXPECT_FLOAT_EQ(draws[i]->vertices()[6].x, halfX[i]) << i;
+        EXPECT_EQ(draws[i]->drawColour(), (headless::Rgba{1, 1, 1, 1}));
+    }
+    EXPECT_EQ(draws[1]->DrawnColours()[0], (headless::Rgba{2, 1, 1, 1}));
+    EXPECT_FLOAT_EQ(draws[0]->vertices()[6].y, 2.2f);
+    EXPECT_FLOAT_EQ(draws[0]->vertices()[6].z, 5.5f);
+}
+
+TEST_F(Scene, PlayerColourTellsWhetherItIsAirborne)
+{
+    for (bool airborne : {false, true}) {
+        app->simulation.playerAirborne = airborne;
+        const auto draws = DrawScene();
+        const headless::Rgba expected = airborne ? headless::Rgba{1.0f, 1.1f, 1.5f, 1} : headless::Rgba{0, 1, 0, 1};
+        EXPECT_EQ(draws[6]->DrawnColours()[0], expected);
+        EXPECT_FLOAT_EQ(draws[6]->vertices()[6].y, 0.33f);
+    }
+}
+
+TEST_F(Scene, DebugDrawerDrawsOnlyLines)
+{
+    btIDebugDraw* drawer = app->simulation.physics.world->getDebugDrawer();
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(drawer->getDebugMode(), 1);
+    const size_t before = headless::Draws().size();
+    drawer->drawLine({0, 1, 2}, {3, 4, 5}, {1, 0, 0});
+    drawer->drawLine({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0.5f});
+    drawer->drawContactPoint({0, 0, 0}, {0, 1, 0}, 0.1f, 1, {1, 1, 1});
+    drawer->draw3dText({0, 0, 0}, "text");
+    drawer->reportErrorWarning("warning");
+    drawer->drawTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}, 1);
+    drawer->drawSphere(btVector3(0, 0, 0), 1, {1, 1, 1});
+    ASSERT_EQ(headless::Draws().size(), before + 2);
+    const headless::DrawRecord& first = headless::Draws()[before];
+    EXPECT_EQ(first.DrawnColours(), (std::vector<headless::Rgba>{{1, 0, 0, 1}, {1, 0, 0, 1}}));
+    EXPECT_EQ(first.vertices()[1].z, 5.0f);
+    EXPECT_EQ(first.topology, gfx::Topology::LineList);
+    EXPECT_EQ(headless::Draws()[before + 1].DrawnColours(),
+              (std::vector<headless::Rgba>{{0, 1, 0, 1}, {0, 0, 0.5f, 1}}));
+}
+
+} // namespace
