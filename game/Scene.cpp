@@ -129,8 +129,4 @@ void ResetScene(App& app)
         object->resetToStart();
 }
 
-void EnterPlayingMode(App& app) { app.simulation.orbitMode = true; }
-
-// Until the gameplay steps land.
-void UpdatePlayer(App&) {}
-void UpdateCamera(App&, double) {}
+void EnterPlayingMode(App& app) { app.simulation.camera.orbitMode = true; }

@@ -1,5 +1,6 @@
 #pragma once
 // Physics world, scene objects, platforms, player and camera.
+#include "game/Camera.h"
 #include "game/PhysicsWorld.h"
 #include "game/SceneObject.h"
 #include "platform/Result.h"
@@ -20,8 +21,8 @@ struct Simulation {
     bool playerAirborne = false;  // the player controller's verdict; the renderer colours the player by it
 
     double platformPhase = 0.0;   // radians, within 0 … 2π
-
-    bool orbitMode = true;   // placeholder until the camera rig lands
+    bool playerAirborne = false;  // no contact under the player qualified as ground
+    CameraRig camera;             // writes the graphics side's viewMatrix
 };
 
 Result InitPhysics(App& app);                 // the physics start-up stage
