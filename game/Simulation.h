@@ -18,8 +18,6 @@ struct Simulation {
     SceneObject* playerObject = nullptr;
     ContactLists contacts;   // contacts.manifolds is the ContactManifoldMap, contacts.points the ContactPointMap
 
-    bool playerAirborne = false;  // the player controller's verdict; the renderer colours the player by it
-
     double platformPhase = 0.0;   // radians, within 0 … 2π
     bool playerAirborne = false;  // no contact under the player qualified as ground
     CameraRig camera;             // writes the graphics side's viewMatrix
