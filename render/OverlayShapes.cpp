@@ -41,8 +41,15 @@ void DrawQuadElement(App& app, float anchorX, float anchorY, float w, float h, f
                      const Colour& colour)
 {
     GraphicsState& g = app.graphics;
-    g.drawWorld = Scale(w, h, 1) * Translate(x, y, 0) * Scale(kLayoutScale, kLayoutScale, 1) *
-                  Translate(anchorX, -anchorY, 0);
-    UploadObjectConstants(app, g.drawWorld, g.overlayView, g.overlayProjection, colour);
+    // Scale(w, h, 1) · Translate(x, y, 0) · Scale(2200, 2200, 1) · Translate(anchor x, −anchor y, 0),
+    // written out: the products' other terms are exact zeros, so this is the same matrix to the
+    // bit at a tenth of the cost (the keyboard alone draws 86 of these per frame).
+    Mat4& world = g.drawWorld;
+    world = Identity();
+    world.m[0][0] = w * kLayoutScale;
+    world.m[1][1] = h * kLayoutScale;
+    world.m[3][0] = x * kLayoutScale + anchorX;
+    world.m[3][1] = y * kLayoutScale + -anchorY;
+    UploadObjectConstants(app, world, g.overlayView, g.overlayProjection, colour);
     gfx::DrawIndexed(g.device.context, 6, 0, 0);
 }

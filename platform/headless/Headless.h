@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace headless {
@@ -71,7 +72,8 @@ void SetController(uint32_t index, std::optional<ControllerState> state);
 // "WriteConsoleText", "ReadSystemTimes", ...).
 void FailOperation(const std::string& operation, Result code, int occurrence = 1);
 // For backends: counts a call of the operation and returns the code it must fail with, if any.
-std::optional<Result> TakeFailure(const std::string& operation);
+// Allocates nothing once the operation has been seen, so frame benchmarks stay honest.
+std::optional<Result> TakeFailure(std::string_view operation);
 
 // Process figures the system reports.
 struct SystemFigures {

@@ -15,7 +15,7 @@ constexpr Result kNotFound = static_cast<Result>(0x887A0002u);   // DXGI_ERROR_N
 template <typename T>
 Result Create(std::string_view op, T** out, T*& made)
 {
-    if (auto failure = headless::TakeFailure(std::string(op))) {
+    if (auto failure = headless::TakeFailure(op)) {
         RecordCall(op, nullptr, static_cast<uint32_t>(*failure));
         return *failure;
     }

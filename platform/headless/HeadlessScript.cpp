@@ -132,10 +132,13 @@ void FailOperation(const std::string& operation, Result code, int occurrence)
     state().failures[operation] = {code, occurrence};
 }
 
-std::optional<Result> TakeFailure(const std::string& operation)
+std::optional<Result> TakeFailure(std::string_view operation)
 {
     detail::State& s = state();
-    const int call = ++s.callCounts[operation];
+    auto counted = s.callCounts.find(operation);
+    if (counted == s.callCounts.end())
+        counted = s.callCounts.emplace(std::string(operation), 0).first;
+    const int call = ++counted->second;
     auto it = s.failures.find(operation);
     if (it == s.failures.end())
         return std::nullopt;

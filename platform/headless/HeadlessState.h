@@ -27,8 +27,8 @@ struct State {
     int32_t desktopWidth = 1920, desktopHeight = 1080;
     std::array<std::optional<ControllerState>, 4> controllers;
 
-    std::map<std::string, Failure> failures;
-    std::map<std::string, int> callCounts;
+    std::map<std::string, Failure, std::less<>> failures;
+    std::map<std::string, int, std::less<>> callCounts;
     SystemFigures system;
 
     std::u16string console;

@@ -197,3 +197,20 @@ TEST_F(InputDisplay, DisplaysRewriteTheirShapesFirst)
 }
 
 } // namespace
+
+namespace {
+TEST_F(InputDisplay, QuadElementIsTheProductOfItsFourTransforms)
+{
+    const float cases[][6] = {{0.01f, 0.009f, 0.107775f, -0.09f, 0, -300}, {0.0035f, 0.01f, 0.11f, -0.05f, 90, -330},
+                              {0.07f, 0.01f, 0.19775f, -0.165f, -12.5f, 40.25f}};
+    for (const auto& c : cases) {
+        DrawQuadElement(*app, c[4], c[5], c[0], c[1], c[2], c[3], kWhite);
+        const Mat4 expected = Scale(c[0], c[1], 1) * Translate(c[2], c[3], 0) * Scale(2200, 2200, 1) *
+                              Translate(c[4], -c[5], 0);
+        const headless::Matrix world = NewDraws().back()->world();
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(world[r][k], expected.m[r][k]) << r << "," << k;
+    }
+}
+} // namespace

@@ -1,0 +1,118 @@
+// The frame render on the headless device, beside one Bullet tick of the same scene.
+//   Render/NullDevice      RenderFrame + clear + present; the device only copies the data
+//   Render/Recording       the same, keeping the last frame's records (what tests read)
+//   Render/WholeFrame      platforms, player, physics step of 1/60 s, camera, game state, render
+//   Render/PhysicsStep     the frame's physics step alone (1/60 s: four internal ticks)
+//   Render/PhysicsTick     one internal tick (1/240 s) of the same world, for scale
+// allocs/frame counts heap allocations inside the timed loop, per iteration.
+#include "game/Simulation.h"
+#include "platform/headless/Headless.h"
+#include "platform/headless/RecordedCalls.h"
+#include "render/RenderFrame.h"
+#include "shell/App.h"
+#include <benchmark/benchmark.h>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace {
+std::atomic<uint64_t> allocations{0};
+}
+
+void* operator new(size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+std::unique_ptr<App> StartedApp(headless::Recording recording)
+{
+    headless::Reset();
+    headless::SetRecording(recording);
+    auto app = std::make_unique<App>();
+    LoadConfiguration(app->config, app->console, app->cpu);
+    for (Result (*stage)(App&) : {EnumerateHardware, InitDevice, RegisterInput, LoadShaders, LoadFonts,
+                                  LoadStartingGraphics, InitPhysics})
+        if (Failed(stage(*app)))
+            std::abort();
+    EnterPlayingMode(*app);
+    app->game.mode = kModePlaying;
+    return app;
+}
+
+void RenderOnly(App& app)
+{
+    BeginFrame(app);
+    RenderFrame(app);
+    PresentFrame(app);
+}
+
+void WholeFrame(App& app)
+{
+    const double dt = 1.0 / 60.0;
+    BeginFrame(app);
+    UpdatePlatforms(app, dt);
+    UpdatePlayer(app);
+    StepPhysics(app, static_cast<float>(dt));
+    UpdateCamera(app, dt);
+    GameStateStep(app);
+    RenderFrame(app);
+    PresentFrame(app);
+    CloseInputFrame(app.input);
+}
+
+template <void (*Frame)(App&)>
+void Run(benchmark::State& state, headless::Recording recording, bool debugView)
+{
+    auto app = StartedApp(recording);
+    app->game.debugView = debugView;
+    for (int i = 0; i < 5; ++i)   // lets the records and the physics reach their working size
+        Frame(*app);
+    const uint64_t before = allocations.load();
+    for (auto _ : state)
+        Frame(*app);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+    size_t draws = 0;
+    for (const auto& d : headless::Draws())
+        draws += d.frame == headless::Draws().back().frame;
+    if (recording != headless::Recording::Nothing)
+        state.counters["draws/frame"] = static_cast<double>(draws);
+}
+
+void BM_Render_NullDevice(benchmark::State& state) { Run<RenderOnly>(state, headless::Recording::Nothing, false); }
+void BM_Render_NullDeviceDebugView(benchmark::State& state) { Run<RenderOnly>(state, headless::Recording::Nothing, true); }
+void BM_Render_Recording(benchmark::State& state) { Run<RenderOnly>(state, headless::Recording::LastFrame, false); }
+void BM_Render_WholeFrame(benchmark::State& state) { Run<WholeFrame>(state, headless::Recording::Nothing, false); }
+
+void BM_Render_PhysicsTick(benchmark::State& state)
+{
+    auto app = StartedApp(headless::Recording::Nothing);
+    btDiscreteDynamicsWorld& world = *app->simulation.physics.world;
+    const float tick = 1.0f / 240.0f;
+    for (auto _ : state)
+        world.stepSimulation(tick, 10, tick);
+}
+
+void BM_Render_PhysicsStep(benchmark::State& state)
+{
+    auto app = StartedApp(headless::Recording::Nothing);
+    for (auto _ : state)
+        StepPhysics(*app, 1.0f / 60.0f);
+}
+
+BENCHMARK(BM_Render_NullDevice);
+BENCHMARK(BM_Render_NullDeviceDebugView);
+BENCHMARK(BM_Render_Recording);
+BENCHMARK(BM_Render_WholeFrame);
+BENCHMARK(BM_Render_PhysicsStep);
+BENCHMARK(BM_Render_PhysicsTick);
+
+} // namespace
