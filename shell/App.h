@@ -37,3 +37,11 @@ struct App {
 // The whole life of the program: configuration, console, window, the seven stages, the main
 // loop and shutdown. Returns the process exit code.
 int RunGame(App& app, int showCommand);
+
+// The pieces of RunGame, for benchmarks that drive frames with a chosen delta time.
+// StartUp: configuration, console, window and the seven stages; false once a stage failed
+// (already reported). EnterMainLoop: cursor, the playing mode. RunFrameSteps: everything of a
+// pass after the message pump and the timer tick.
+bool StartUp(App& app, int showCommand);
+void EnterMainLoop(App& app);
+void RunFrameSteps(App& app, double dt);

@@ -22,8 +22,8 @@ const Stage kStages[] = {
     {6, InitPhysics},
 };
 
-// One pass of the main loop; returns false once the quit message has been drained.
-void RunFrame(App& app, bool& running, int& exitCode)
+// The message pump of one pass: raw input to its handler, the rest to the window procedure.
+void PumpMessages(App& app, bool& running, int& exitCode)
 {
     PlatformMessage message;
     while (PeekNextMessage(message)) {
@@ -40,11 +40,32 @@ void RunFrame(App& app, bool& running, int& exitCode)
             break;
         }
     }
+}
 
-    app.timer.Tick(ElapsedClockMs());
-    const double dt = app.timer.deltaTime;
-    app.lastFrameTime = dt;
+} // namespace
 
+bool StartUp(App& app, int showCommand)
+{
+    LoadConfiguration(app.config, app.console, app.cpu);
+    app.console.enabled = app.config.debug;
+    if (app.config.debug) {
+        app.console.Open();
+        app.console.Write(u"---> START OF DEBUG CONSOLE <---\n");
+    }
+    app.game.debugView = false;
+    CreateGameWindow(app);
+    ShowMainWindow(showCommand);
+
+    for (const Stage& stage : kStages) {
+        app.lastResult = stage.run(app);
+        if (!CheckResult(app, stage.failureCode, app.lastResult))
+            return false;
+    }
+    return true;
+}
+
+void RunFrameSteps(App& app, double dt)
+{
     BeginFrame(app);
     if (app.game.mode == kModePlaying) {
         UpdatePlatforms(app, dt);
@@ -62,37 +83,30 @@ void RunFrame(App& app, bool& running, int& exitCode)
     CloseInputFrame(app.input);
 }
 
-} // namespace
-
-int RunGame(App& app, int showCommand)
+void EnterMainLoop(App& app)
 {
-    LoadConfiguration(app.config, app.console, app.cpu);
-    app.console.enabled = app.config.debug;
-    if (app.config.debug) {
-        app.console.Open();
-        app.console.Write(u"---> START OF DEBUG CONSOLE <---\n");
-    }
-    app.game.debugView = false;
-    CreateGameWindow(app);
-    ShowMainWindow(showCommand);
-
-    for (const Stage& stage : kStages) {
-        app.lastResult = stage.run(app);
-        if (!CheckResult(app, stage.failureCode, app.lastResult))
-            return 0;
-    }
-
     HideCursor();
     ConfineCursor(app.config.windowRect);
     app.console.Write(u"Entering main loop...\n");
-
-    bool running = true;
-    int exitCode = 0;
     EnterPlayingMode(app);
     app.game.mode = kModePlaying;
     app.frameCounter = 0;
-    while (running)
-        RunFrame(app, running, exitCode);
+}
+
+int RunGame(App& app, int showCommand)
+{
+    if (!StartUp(app, showCommand))
+        return 0;   // the failure has been reported; nothing is released, the process ends
+    EnterMainLoop(app);
+
+    bool running = true;
+    int exitCode = 0;
+    while (running) {
+        PumpMessages(app, running, exitCode);
+        app.timer.Tick(ElapsedClockMs());
+        app.lastFrameTime = app.timer.deltaTime;
+        RunFrameSteps(app, app.timer.deltaTime);
+    }
 
     app.console.Write(u"Main loop terminated!\n");
     ReleaseDevice(app);
