@@ -1,7 +1,8 @@
 // The frame render on the headless device, beside one Bullet tick of the same scene.
 //   Render/NullDevice      RenderFrame + clear + present; the device only copies the data
 //   Render/Recording       the same, keeping the last frame's records (what tests read)
-//   Render/WholeFrame      platforms, player, physics step of 1/60 s, camera, game state, render
+//   Render/WholeFrame      every step of a frame after the pump: platforms, player, physics step
+//                          of 1/60 s, camera, game state, render, present, end of frame
 //   Render/PhysicsStep     the frame's physics step alone (1/60 s: four internal ticks)
 //   Render/PhysicsTick     one internal tick (1/240 s) of the same world, for scale
 // allocs/frame counts heap allocations inside the timed loop, per iteration.
@@ -37,13 +38,9 @@ std::unique_ptr<App> StartedApp(headless::Recording recording)
     headless::Reset();
     headless::SetRecording(recording);
     auto app = std::make_unique<App>();
-    LoadConfiguration(app->config, app->console, app->cpu);
-    for (Result (*stage)(App&) : {EnumerateHardware, InitDevice, RegisterInput, LoadShaders, LoadFonts,
-                                  LoadStartingGraphics, InitPhysics})
-        if (Failed(stage(*app)))
-            std::abort();
-    EnterPlayingMode(*app);
-    app->game.mode = kModePlaying;
+    if (!StartUp(*app, 1))
+        std::abort();
+    EnterMainLoop(*app);
     return app;
 }
 
@@ -56,16 +53,7 @@ void RenderOnly(App& app)
 
 void WholeFrame(App& app)
 {
-    const double dt = 1.0 / 60.0;
-    BeginFrame(app);
-    UpdatePlatforms(app, dt);
-    UpdatePlayer(app);
-    StepPhysics(app, static_cast<float>(dt));
-    UpdateCamera(app, dt);
-    GameStateStep(app);
-    RenderFrame(app);
-    PresentFrame(app);
-    CloseInputFrame(app.input);
+    RunFrameSteps(app, 1.0 / 60.0);
 }
 
 template <void (*Frame)(App&)>
