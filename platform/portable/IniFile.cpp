@@ -143,38 +143,45 @@ bool ReadDigits(const char16_t*& p, uint32_t base, uint32_t& value)
 
 } // namespace
 
+namespace {
+
+// An optional sign, an optional "0x" / "0X", then digits; false when no digit follows.
+bool ReadSignedInteger(const char16_t* p, int32_t& value)
+{
+    bool negative = false;
+    if (*p == u'+' || *p == u'-')
+        negative = *p++ == u'-';
+    uint32_t base = 10;
+    if (p[0] == u'0' && (p[1] == u'x' || p[1] == u'X')) {
+        base = 16;
+        p += 2;
+    }
+    uint32_t magnitude = 0;
+    if (!ReadDigits(p, base, magnitude))
+        return false;
+    value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+    return true;
+}
+
+} // namespace
+
 int32_t IniValueToInt(const std::u16string& value, int32_t fallback)
 {
     if (value.empty())
         return fallback;
     const char16_t* p = value.c_str();
-    while (*p && (*p <= u' '))
+    while (*p && *p <= u' ')   // the profile reader skips every control character and space
         ++p;
-    bool negative = false;
-    if (*p == u'+' || *p == u'-')
-        negative = *p++ == u'-';
-    uint32_t base = 10;
-    if (p[0] == u'0' && (p[1] == u'x' || p[1] == u'X')) { base = 16; p += 2; }
-    uint32_t magnitude = 0;
-    ReadDigits(p, base, magnitude);
-    return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+    int32_t result = 0;
+    ReadSignedInteger(p, result);
+    return result;
 }
 
 bool ParseIntegerWithHex(const char16_t* text, int32_t& value)
 {
     if (!text)
         return false;
-    const char16_t* p = text;
-    while (*p == u' ' || (*p >= u'\t' && *p <= u'\r'))
-        ++p;
-    bool negative = false;
-    if (*p == u'+' || *p == u'-')
-        negative = *p++ == u'-';
-    uint32_t base = 10;
-    if (p[0] == u'0' && (p[1] == u'x' || p[1] == u'X')) { base = 16; p += 2; }
-    uint32_t magnitude = 0;
-    if (!ReadDigits(p, base, magnitude))
-        return false;
-    value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
-    return true;
+    while (*text == u' ' || (*text >= u'\t' && *text <= u'\r'))
+        ++text;
+    return ReadSignedInteger(text, value);
 }
