@@ -184,3 +184,20 @@ TEST_F(Scene, DebugDrawerDrawsOnlyLines)
 }
 
 } // namespace
+
+namespace {
+TEST(FrameRender, DegenerateFiguresDrawWithoutFailing)
+{
+    // A window of height 0 makes the projections infinite, a machine reporting no memory makes
+    // the memory share infinite: both are drawn as they come, and the run ends normally.
+    GameRun run;
+    run.Config("[display]\nWindowHeight=0\n");
+    headless::System().totalPhysicalMemory = 0;
+    EXPECT_EQ(run.Run(2), 0);
+    EXPECT_EQ(headless::DrawsOfFrame(2).size(), kPlainFrame);
+    const auto texts = headless::TextsOfFrame(2);
+    ASSERT_EQ(texts.size(), 7u);
+    EXPECT_EQ(texts[5]->ascii(), "RAM usage: inf%");
+    EXPECT_EQ(texts[5]->y, -64.0f);   // H − 64 with H = 0
+}
+} // namespace
