@@ -68,11 +68,11 @@ void SetDesktopSize(int32_t width, int32_t height);
 void SetController(uint32_t index, std::optional<ControllerState> state);
 
 // Makes the occurrence-th call (1 = the first; 0 = every call) of the named operation fail
-// with code. Names are the operation names of the platform headers ("RegisterRawDevices",
+// with code, counting calls from now on. Names are the operation names of the platform headers ("RegisterRawDevices",
 // "WriteConsoleText", "ReadSystemTimes", ...).
 void FailOperation(const std::string& operation, Result code, int occurrence = 1);
-// For backends: counts a call of the operation and returns the code it must fail with, if any.
-// Allocates nothing once the operation has been seen, so frame benchmarks stay honest.
+// For backends: counts a call of an armed operation and returns the code it must fail with,
+// if any. Allocates nothing, so frame benchmarks stay honest.
 std::optional<Result> TakeFailure(std::string_view operation);
 
 // Process figures the system reports.

@@ -129,21 +129,23 @@ void SetController(uint32_t index, std::optional<ControllerState> controller)
 
 void FailOperation(const std::string& operation, Result code, int occurrence)
 {
-    state().failures[operation] = {code, occurrence};
+    state().failures.insert_or_assign(operation, detail::Failure{code, occurrence});
 }
 
 std::optional<Result> TakeFailure(std::string_view operation)
 {
+    // Every platform call asks, hundreds of times a frame: an operation nobody armed costs
+    // one look into a (usually empty) map.
     detail::State& s = state();
-    auto counted = s.callCounts.find(operation);
-    if (counted == s.callCounts.end())
-        counted = s.callCounts.emplace(std::string(operation), 0).first;
-    const int call = ++counted->second;
+    if (s.failures.empty())
+        return std::nullopt;
     auto it = s.failures.find(operation);
     if (it == s.failures.end())
         return std::nullopt;
-    if (it->second.occurrence == 0 || it->second.occurrence == call)
-        return it->second.code;
+    detail::Failure& failure = it->second;
+    ++failure.calls;
+    if (failure.occurrence == 0 || failure.occurrence == failure.calls)
+        return failure.code;
     return std::nullopt;
 }
 

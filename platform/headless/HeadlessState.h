@@ -10,6 +10,7 @@ namespace headless::detail {
 struct Failure {
     Result code;
     int occurrence;
+    int calls = 0;   // calls of the operation since the failure was armed
 };
 
 struct State {
@@ -28,7 +29,6 @@ struct State {
     std::array<std::optional<ControllerState>, 4> controllers;
 
     std::map<std::string, Failure, std::less<>> failures;
-    std::map<std::string, int, std::less<>> callCounts;
     SystemFigures system;
 
     std::u16string console;
