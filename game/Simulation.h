@@ -19,7 +19,7 @@ struct Simulation {
     ContactLists contacts;   // contacts.manifolds is the ContactManifoldMap, contacts.points the ContactPointMap
 
     double platformPhase = 0.0;   // radians, within 0 … 2π
-    bool playerAirborne = false;  // no contact under the player qualified as ground
+    bool playerAirborne = false;  // no contact under the player qualified as ground; the renderer colours the player by it
     CameraRig camera;             // writes the graphics side's viewMatrix
 };
 
