@@ -1,0 +1,118 @@
+// One whole frame of the real main loop at 1/240 s beside Bullet's own tick of the same scene.
+//   Frame/WholeFrame     RunGame on the headless machine: pump, timer, platforms, player,
+//                        one physics tick, camera, game state, render and present (null device),
+//                        end-of-frame input. W and Shift held, the right stick turning the view:
+//                        the player runs in circles while the cubes fall and settle.
+//   Frame/SimulationSteps  the loop's own gameplay work without pump and render: platforms,
+//                        player, one tick, camera, game state, end-of-frame input, same input held.
+//   Frame/BulletTick     stepSimulation(1/240, 10, 1/240) of the same start-up scene alone.
+//   Frame/BulletTickMovingPlatforms  the same with both platforms posed before each tick (two
+//                        setWorldMatrix calls), so the cubes riding plat1 stay awake as in a game.
+// Every run covers the same 100 simulated seconds (24000 frames), from the start.
+#include "game/Simulation.h"
+#include "platform/headless/Headless.h"
+#include "platform/headless/RecordedCalls.h"
+#include "shell/App.h"
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int64_t kFrames = 24000;
+
+std::unique_ptr<App> StartedScene()
+{
+    headless::Reset();
+    headless::SetRecording(headless::Recording::Nothing);
+    auto app = std::make_unique<App>();
+    LoadConfiguration(app->config, app->console, app->cpu);
+    for (Result (*stage)(App&) : {EnumerateHardware, InitDevice, RegisterInput, LoadShaders, LoadFonts,
+                                  LoadStartingGraphics, InitPhysics})
+        if (Failed(stage(*app)))
+            std::abort();
+    return app;
+}
+
+void BM_Frame_WholeFrame(benchmark::State& state)
+{
+    headless::Reset();
+    headless::SetRecording(headless::Recording::Nothing);
+    ControllerState stick;
+    stick.thumbRX = 16000;
+    headless::SetController(0, stick);
+    headless::At(0).KeyDown(0x57).KeyDown(0xA0).ControllerReport();
+    auto app = std::make_unique<App>();
+    bool quitting = false;
+    headless::SetFrameHook([&](int frame) {
+        // Frame k reads floor(k × 1000 / 240) + 1 ms: the clock stays ahead of k ticks by at
+        // least 1/6 ms and less than a tick, so every frame after the first runs exactly one.
+        headless::SetClock(static_cast<int64_t>(frame) * 1000 / 240 + 1, 0);
+        if (!quitting && !state.KeepRunning()) {
+            quitting = true;
+            PostQuit(0);
+        }
+    });
+    RunGame(*app, 1);
+    headless::SetFrameHook(nullptr);
+}
+
+void BM_Frame_SimulationSteps(benchmark::State& state)
+{
+    auto app = StartedScene();
+    ControllerState stick;
+    stick.thumbRX = 16000;
+    headless::SetController(0, stick);
+    RawInputReport key;
+    key.type = RawInputType::Keyboard;
+    for (uint16_t code : {uint16_t(0x57), uint16_t(0xA0)}) {
+        key.keyboard = {code, 0x0100};
+        ApplyRawInput(app->input, key, 0);
+    }
+    RawInputReport pad;
+    pad.type = RawInputType::OtherDevice;
+    ApplyRawInput(app->input, pad, 0);
+    EnterPlayingMode(*app);
+    app->game.mode = kModePlaying;
+    const double dt = 1.0 / 240.0;
+    for (auto _ : state) {
+        UpdatePlatforms(*app, dt);
+        UpdatePlayer(*app);
+        StepPhysics(*app, static_cast<float>(dt));
+        UpdateCamera(*app, dt);
+        GameStateStep(*app);
+        CloseInputFrame(app->input);
+    }
+}
+
+void BM_Frame_BulletTick(benchmark::State& state)
+{
+    auto app = StartedScene();
+    btDiscreteDynamicsWorld& world = *app->simulation.physics.world;
+    const float tick = 1.0f / 240.0f;
+    for (auto _ : state)
+        world.stepSimulation(tick, 10, tick);
+}
+
+void BM_Frame_BulletTickMovingPlatforms(benchmark::State& state)
+{
+    auto app = StartedScene();
+    Simulation& sim = app->simulation;
+    btDiscreteDynamicsWorld& world = *sim.physics.world;
+    const float tick = 1.0f / 240.0f;
+    float angle = 0.0f;
+    for (auto _ : state) {
+        angle += tick * 1.5707964f;
+        sim.sceneObjects[kPlat1]->setWorldMatrix(Translate(0.0f, 0.55f, 0.0f) * RotationY(angle));
+        sim.sceneObjects[kPlat2]->setWorldMatrix(Translate(3.3f, 1.1f, 1.1f * std::sin(angle)));
+        world.stepSimulation(tick, 10, tick);
+    }
+}
+
+BENCHMARK(BM_Frame_WholeFrame)->Iterations(kFrames)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame_SimulationSteps)->Iterations(kFrames)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame_BulletTick)->Iterations(kFrames)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame_BulletTickMovingPlatforms)->Iterations(kFrames)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
