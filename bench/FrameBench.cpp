@@ -27,11 +27,8 @@ std::unique_ptr<App> StartedScene()
     headless::Reset();
     headless::SetRecording(headless::Recording::Nothing);
     auto app = std::make_unique<App>();
-    LoadConfiguration(app->config, app->console, app->cpu);
-    for (Result (*stage)(App&) : {EnumerateHardware, InitDevice, RegisterInput, LoadShaders, LoadFonts,
-                                  LoadStartingGraphics, InitPhysics})
-        if (Failed(stage(*app)))
-            std::abort();
+    if (!StartUp(*app, 1))
+        std::abort();
     return app;
 }
 
@@ -73,8 +70,7 @@ void BM_Frame_SimulationSteps(benchmark::State& state)
     RawInputReport pad;
     pad.type = RawInputType::OtherDevice;
     ApplyRawInput(app->input, pad, 0);
-    EnterPlayingMode(*app);
-    app->game.mode = kModePlaying;
+    EnterMainLoop(*app);
     const double dt = 1.0 / 240.0;
     for (auto _ : state) {
         UpdatePlatforms(*app, dt);

@@ -209,6 +209,10 @@ TEST(PhysicsScene, ResetPutsEveryObjectBackAndWakesASleepingCube)
         EXPECT_NEAR(objects[i]->body->getLinearVelocity().y(), -11.0f * 4 / 240, 0.05f);
         EXPECT_EQ(objects[i]->body->getAngularVelocity(), btVector3(0, 0, 0));
     }
+    // The platforms went back too, and the platform update of the same frame put them on their cycle.
+    const double t = run.app->simulation.platformPhase;
+    EXPECT_NEAR(Origin(*objects[kPlat2]).z(), 1.1 * std::sin(t), 1e-6);
+    EXPECT_NEAR(objects[kPlat1]->worldMatrix().m[0][0], std::cos(t), 1e-6);
 }
 
 } // namespace
