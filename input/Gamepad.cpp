@@ -4,12 +4,12 @@
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonEntry {
     const char* name;
     uint16_t mask;   // 0 for the triggers, which are judged by value
 };
 
-constexpr ButtonSpec kButtons[16] = {
+constexpr ButtonEntry kButtons[16] = {
     {"Left Trigger/L2", 0},       {"Right Trigger/R2", 0}, {"Left Bumper/L1", 0x0100},
     {"Right Bumper/R1", 0x0200},  {"Left Stick/L3", 0x0040}, {"Right Stick/R3", 0x0080},
     {"A/Cross", 0x1000},          {"B/Circle", 0x2000},    {"X/Square", 0x4000},
