@@ -13,6 +13,7 @@
 #include "platform/headless/Headless.h"
 #include "platform/headless/RecordedCalls.h"
 #include "shell/App.h"
+#include "bench/StartedApp.h"
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
@@ -24,12 +25,7 @@ constexpr int64_t kFrames = 24000;
 
 std::unique_ptr<App> StartedScene()
 {
-    headless::Reset();
-    headless::SetRecording(headless::Recording::Nothing);
-    auto app = std::make_unique<App>();
-    if (!StartUp(*app, 1))
-        std::abort();
-    return app;
+    return StartedApp(headless::Recording::Nothing);
 }
 
 void BM_Frame_WholeFrame(benchmark::State& state)
@@ -70,7 +66,6 @@ void BM_Frame_SimulationSteps(benchmark::State& state)
     RawInputReport pad;
     pad.type = RawInputType::OtherDevice;
     ApplyRawInput(app->input, pad, 0);
-    EnterMainLoop(*app);
     const double dt = 1.0 / 240.0;
     for (auto _ : state) {
         UpdatePlatforms(*app, dt);

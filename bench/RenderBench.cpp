@@ -4,13 +4,14 @@
 //   Render/WholeFrame      every step of a frame after the pump: platforms, player, physics step
 //                          of 1/60 s, camera, game state, render, present, end of frame
 //   Render/PhysicsStep     the frame's physics step alone (1/60 s: four internal ticks)
-//   Render/PhysicsTick     one internal tick (1/240 s) of the same world, for scale
+//   (one internal tick of the same world alone: Frame/BulletTick)
 // allocs/frame counts heap allocations inside the timed loop, per iteration.
 #include "game/Simulation.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/RecordedCalls.h"
 #include "render/RenderFrame.h"
 #include "shell/App.h"
+#include "bench/StartedApp.h"
 #include <benchmark/benchmark.h>
 #include <atomic>
 #include <cstdlib>
@@ -32,17 +33,6 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
-
-std::unique_ptr<App> StartedApp(headless::Recording recording)
-{
-    headless::Reset();
-    headless::SetRecording(recording);
-    auto app = std::make_unique<App>();
-    if (!StartUp(*app, 1))
-        std::abort();
-    EnterMainLoop(*app);
-    return app;
-}
 
 void RenderOnly(App& app)
 {
@@ -80,15 +70,6 @@ void BM_Render_NullDeviceDebugView(benchmark::State& state) { Run<RenderOnly>(st
 void BM_Render_Recording(benchmark::State& state) { Run<RenderOnly>(state, headless::Recording::LastFrame, false); }
 void BM_Render_WholeFrame(benchmark::State& state) { Run<WholeFrame>(state, headless::Recording::Nothing, false); }
 
-void BM_Render_PhysicsTick(benchmark::State& state)
-{
-    auto app = StartedApp(headless::Recording::Nothing);
-    btDiscreteDynamicsWorld& world = *app->simulation.physics.world;
-    const float tick = 1.0f / 240.0f;
-    for (auto _ : state)
-        world.stepSimulation(tick, 10, tick);
-}
-
 void BM_Render_PhysicsStep(benchmark::State& state)
 {
     auto app = StartedApp(headless::Recording::Nothing);
@@ -101,6 +82,5 @@ BENCHMARK(BM_Render_NullDeviceDebugView);
 BENCHMARK(BM_Render_Recording);
 BENCHMARK(BM_Render_WholeFrame);
 BENCHMARK(BM_Render_PhysicsStep);
-BENCHMARK(BM_Render_PhysicsTick);
 
 } // namespace
