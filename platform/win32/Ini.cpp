@@ -1,0 +1,27 @@
+// The configuration file through the system's INI reader and number parser.
+// Implements platform/Ini.h with GetPrivateProfileIntW / GetPrivateProfileStringW / StrToIntExW.
+#include "platform/Ini.h"
+#include "platform/win32/Win32Common.h"
+#include <shlwapi.h>
+
+int32_t IniReadInt(const char16_t* section, const char16_t* key, int32_t fallback, const char16_t* path)
+{
+    return static_cast<int32_t>(
+        GetPrivateProfileIntW(win32::Wide(section), win32::Wide(key), fallback, win32::Wide(path)));
+}
+
+uint32_t IniReadString(const char16_t* section, const char16_t* key, const char16_t* fallback, char16_t* buffer,
+                       uint32_t capacity, const char16_t* path)
+{
+    return GetPrivateProfileStringW(win32::Wide(section), win32::Wide(key), win32::Wide(fallback),
+                                    win32::Wide(buffer), capacity, win32::Wide(path));
+}
+
+bool ParseIntegerText(const char16_t* text, int32_t& value)
+{
+    int parsed = 0;
+    if (!StrToIntExW(win32::Wide(text), STIF_SUPPORT_HEX, &parsed))
+        return false;
+    value = parsed;
+    return true;
+}

@@ -1,0 +1,78 @@
+// Raw keyboard, mouse and HID reports (RegisterRawInputDevices / GetRawInputData) and
+// XInput 9.1.0 controllers. Implements platform/Input.h.
+#include "platform/Input.h"
+#include "platform/win32/Win32Common.h"
+#include <xinput.h>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+Result RegisterRawDevices(const RawDeviceRegistration* devices, uint32_t count)
+{
+    std::vector<RAWINPUTDEVICE> entries(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        entries[i].usUsagePage = devices[i].usagePage;
+        entries[i].usUsage = devices[i].usage;
+        entries[i].dwFlags = devices[i].flags;
+        entries[i].hwndTarget = win32::MainWindow();
+    }
+    if (!RegisterRawInputDevices(entries.data(), count, sizeof(RAWINPUTDEVICE)))
+        return ResultFromSystemError(GetLastError());
+    return 0;
+}
+
+Result ReadRawInput(const PlatformMessage& message, RawInputReport& report)
+{
+    MSG msg;
+    std::memcpy(&msg, message.native, sizeof msg);
+    const HRAWINPUT handle = reinterpret_cast<HRAWINPUT>(msg.lParam);
+
+    UINT size = 0;
+    GetRawInputData(handle, RID_INPUT, nullptr, &size, sizeof(RAWINPUTHEADER));
+    // A RAWINPUT is the largest report the program reads; HID reports may be longer.
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[size < sizeof(RAWINPUT) ? sizeof(RAWINPUT) : size]);
+    if (!buffer)
+        return 1;
+    if (GetRawInputData(handle, RID_INPUT, buffer.get(), &size, sizeof(RAWINPUTHEADER)) != size)
+        return ResultFromSystemError(GetLastError());
+
+    RAWINPUT input;
+    std::memcpy(&input, buffer.get(), sizeof input);
+    report = RawInputReport{};
+    switch (input.header.dwType) {
+    case RIM_TYPEKEYBOARD:
+        report.type = RawInputType::Keyboard;
+        report.keyboard.virtualKey = input.data.keyboard.VKey;
+        report.keyboard.message = input.data.keyboard.Message;
+        break;
+    case RIM_TYPEMOUSE:
+        report.type = RawInputType::Mouse;
+        report.mouse.buttonFlags = input.data.mouse.usButtonFlags;
+        report.mouse.buttonData = input.data.mouse.usButtonData;
+        report.mouse.lastX = input.data.mouse.lLastX;
+        report.mouse.lastY = input.data.mouse.lLastY;
+        break;
+    default:
+        report.type = RawInputType::OtherDevice;
+        break;
+    }
+    return 0;
+}
+
+uint32_t ReadControllerState(uint32_t userIndex, ControllerState& state)
+{
+    XINPUT_STATE native = {};
+    const DWORD result = XInputGetState(userIndex, &native);
+    if (result != ERROR_SUCCESS)
+        return result;
+    state.packetNumber = native.dwPacketNumber;
+    state.buttons = native.Gamepad.wButtons;
+    state.leftTrigger = native.Gamepad.bLeftTrigger;
+    state.rightTrigger = native.Gamepad.bRightTrigger;
+    state.thumbLX = native.Gamepad.sThumbLX;
+    state.thumbLY = native.Gamepad.sThumbLY;
+    state.thumbRX = native.Gamepad.sThumbRX;
+    state.thumbRY = native.Gamepad.sThumbRY;
+    return 0;
+}

@@ -1,0 +1,11 @@
+// The Windows program entry: hands the show command to the program and returns its exit code.
+#include "platform/win32/Win32Common.h"
+#include "shell/App.h"
+#include <memory>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
+{
+    // The records are large; they live on the heap for the whole run.
+    auto app = std::make_unique<App>();
+    return RunGame(*app, showCommand);
+}

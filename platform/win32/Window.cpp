@@ -1,0 +1,104 @@
+// Window system: the main window and its procedure, the message queue, cursor, message boxes.
+// Implements platform/Window.h with RegisterClassExW / CreateWindowExW / PeekMessageW.
+#include "platform/Window.h"
+#include "platform/win32/Win32Common.h"
+#include <cstring>
+
+namespace {
+
+HWND mainWindow = nullptr;
+WindowProcedure programProcedure = nullptr;
+void* programContext = nullptr;
+
+// The platform's messages become the few events the program's procedure knows; everything the
+// program leaves alone (including WM_CLOSE, which leads to WM_DESTROY) gets default processing.
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (programProcedure) {
+        WindowEvent event;
+        if (message == WM_DESTROY) {
+            event.kind = WindowEventKind::Destroy;
+        } else if (message == WM_KEYDOWN) {
+            event.kind = WindowEventKind::KeyDown;
+            event.virtualKey = static_cast<uint32_t>(wParam);
+        }
+        if (!programProcedure(programContext, event))
+            return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+static_assert(sizeof(MSG) <= sizeof(PlatformMessage::native), "a MSG must fit the message record");
+
+} // namespace
+
+HWND win32::MainWindow() { return mainWindow; }
+
+void CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedure, void* context)
+{
+    programProcedure = procedure;
+    programContext = context;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = CreateSolidBrush(RGB(0, 0, 0));
+    windowClass.lpszClassName = win32::Wide(desc.className);
+    RegisterClassExW(&windowClass);   // not examined: a failure shows up as a missing window
+
+    const DWORD style = WS_VISIBLE | WS_SYSMENU | (desc.popup ? WS_POPUP : 0);
+    mainWindow = CreateWindowExW(0, win32::Wide(desc.className), win32::Wide(desc.title), style, desc.x, desc.y,
+                                 desc.width, desc.height, nullptr, nullptr, instance, nullptr);
+}
+
+void ShowMainWindow(int showCommand) { ShowWindow(mainWindow, showCommand); }
+
+WindowRect DesktopRect()
+{
+    RECT rect = {};
+    GetWindowRect(GetDesktopWindow(), &rect);
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+void HideCursor() { ShowCursor(FALSE); }
+
+void ConfineCursor(const WindowRect& rect)
+{
+    const RECT clip = {rect.left, rect.top, rect.right, rect.bottom};
+    ClipCursor(&clip);
+}
+
+void ShowMessageBox(const char16_t* text, const char16_t* caption)
+{
+    MessageBoxW(mainWindow, win32::Wide(text), win32::Wide(caption), MB_OK);
+}
+
+bool PeekNextMessage(PlatformMessage& message)
+{
+    MSG msg;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        return false;
+    message = PlatformMessage{};
+    if (msg.message == WM_QUIT) {
+        message.kind = MessageKind::Quit;
+        message.exitCode = static_cast<int32_t>(msg.wParam);
+    } else if (msg.message == WM_INPUT) {
+        message.kind = MessageKind::RawInput;
+    }
+    std::memcpy(message.native, &msg, sizeof msg);
+    return true;
+}
+
+void TranslateAndDispatch(const PlatformMessage& message)
+{
+    MSG msg;
+    std::memcpy(&msg, message.native, sizeof msg);
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+void PostQuit(int32_t exitCode) { PostQuitMessage(exitCode); }
