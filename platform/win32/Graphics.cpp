@@ -15,8 +15,9 @@ namespace {
 template <typename Native, typename Opaque> Native* N(Opaque* object) { return reinterpret_cast<Native*>(object); }
 template <typename Opaque, typename Native> Opaque* O(Native* object) { return reinterpret_cast<Opaque*>(object); }
 
-// Stores the created object only on success, as the boundary promises.
-template <typename Opaque, typename Native> Result Deliver(HRESULT result, Native* created, Opaque** out)
+// Stores the created object only on success, as the boundary promises. `created` is taken by
+// reference: it is read here, after the creating call among the arguments has filled it.
+template <typename Opaque, typename Native> Result Deliver(HRESULT result, Native*& created, Opaque** out)
 {
     if (SUCCEEDED(result))
         *out = O<Opaque>(created);

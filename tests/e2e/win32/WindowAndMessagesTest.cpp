@@ -1,0 +1,192 @@
+// The main window, its procedure and the message queue of the Win32 backend, and raw-input
+// registration, against the real window system (run under Wine in a private X server).
+#include "platform/Input.h"
+#include "platform/Window.h"
+#include "platform/win32/Win32Common.h"
+#include <gtest/gtest.h>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Recorder {
+    std::vector<WindowEvent> events;
+    bool defaultProcessing = true;
+};
+
+bool Record(void* context, const WindowEvent& event)
+{
+    auto* recorder = static_cast<Recorder*>(context);
+    recorder->events.push_back(event);
+    return recorder->defaultProcessing;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void Create(bool popup, int x = 10, int y = 20, int width = 320, int height = 240)
+    {
+        const MainWindowDesc desc{u"WindowClass", u"Glimmerfen", popup, x, y, width, height};
+        CreateMainWindow(desc, &Record, &recorder_);
+        ASSERT_NE(win32::MainWindow(), nullptr);
+        Drain();
+        recorder_.events.clear();
+    }
+    void TearDown() override
+    {
+        if (IsWindow(win32::MainWindow()))
+            DestroyWindow(win32::MainWindow());
+        Drain();
+    }
+    // Dispatches whatever is queued, the way the main loop does; returns the kinds seen.
+    std::vector<PlatformMessage> Drain()
+    {
+        std::vector<PlatformMessage> seen;
+        PlatformMessage message;
+        while (PeekNextMessage(message)) {
+            seen.push_back(message);
+            if (message.kind == MessageKind::Other)
+                TranslateAndDispatch(message);
+        }
+        return seen;
+    }
+    size_t Count(WindowEventKind kind) const
+    {
+        size_t n = 0;
+        for (const WindowEvent& event : recorder_.events)
+            n += event.kind == kind ? 1 : 0;
+        return n;
+    }
+    Recorder recorder_;
+};
+
+TEST_F(MainWindowTest, TitleStyleAndOuterSizeFollowTheDescription)
+{
+    struct Case { bool popup; int x, y, width, height; };
+    const Case cases[] = {{false, 10, 20, 320, 240}, {true, 0, 0, 1426, 600}};
+    for (const Case& c : cases) {
+        Create(c.popup, c.x, c.y, c.width, c.height);
+        HWND window = win32::MainWindow();
+        wchar_t title[64] = {};
+        GetWindowTextW(window, title, 64);
+        EXPECT_STREQ(title, L"Glimmerfen");
+        wchar_t className[64] = {};
+        GetClassNameW(window, className, 64);
+        EXPECT_STREQ(className, L"WindowClass");
+
+        const LONG style = GetWindowLongW(window, GWL_STYLE);
+        EXPECT_TRUE(style & WS_VISIBLE);
+        EXPECT_TRUE(style & WS_SYSMENU);
+        EXPECT_EQ((style & WS_POPUP) != 0, c.popup);
+        EXPECT_EQ((style & WS_CAPTION) == WS_CAPTION, !c.popup) << "a framed window has a caption bar";
+        EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+
+        RECT rect = {};
+        GetWindowRect(window, &rect);
+        EXPECT_EQ(rect.left, c.x);
+        EXPECT_EQ(rect.top, c.y);
+        EXPECT_EQ(rect.right - rect.left, c.width) << "the size is the outer size";
+        EXPECT_EQ(rect.bottom - rect.top, c.height);
+        DestroyWindow(window);
+        Drain();
+    }
+}
+
+TEST_F(MainWindowTest, KeyDownsReachTheProcedureWithTheirVirtualKey)
+{
+    Create(false);
+    const UINT keys[] = {0x52, 0x76, 0xBC, 0xBE};
+    for (UINT key : keys)
+        PostMessageW(win32::MainWindow(), WM_KEYDOWN, key, 0);
+    PostMessageW(win32::MainWindow(), WM_KEYUP, 0x52, 0);
+    Drain();
+    std::vector<uint32_t> seen;
+    for (const WindowEvent& event : recorder_.events)
+        if (event.kind == WindowEventKind::KeyDown)
+            seen.push_back(event.virtualKey);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{0x52, 0x76, 0xBC, 0xBE}));
+    EXPECT_GE(Count(WindowEventKind::Other), 1u) << "the key-up arrives as another message";
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowLeadsToTheDestroyEvent)
+{
+    // WM_CLOSE is not the program's business: default processing destroys the window.
+    Create(false);
+    PostMessageW(win32::MainWindow(), WM_CLOSE, 0, 0);
+    Drain();
+    EXPECT_EQ(Count(WindowEventKind::Destroy), 1u);
+    EXPECT_FALSE(IsWindow(win32::MainWindow()));
+}
+
+TEST_F(MainWindowTest, HandledMessagesSkipDefaultProcessing)
+{
+    Create(false);
+    recorder_.defaultProcessing = false;
+    PostMessageW(win32::MainWindow(), WM_CLOSE, 0, 0);
+    Drain();
+    EXPECT_EQ(Count(WindowEventKind::Destroy), 0u);
+    EXPECT_TRUE(IsWindow(win32::MainWindow())) << "without default processing WM_CLOSE does nothing";
+}
+
+TEST_F(MainWindowTest, QuitCarriesItsExitCodeAndOtherMessagesStillArrive)
+{
+    Create(false);
+    PostQuit(7);
+    PostMessageW(win32::MainWindow(), WM_KEYDOWN, 0x52, 0);
+    const std::vector<PlatformMessage> seen = Drain();
+    // The quit message comes once the queue holds nothing else.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().kind, MessageKind::Quit);
+    EXPECT_EQ(seen.back().exitCode, 7);
+    ASSERT_EQ(Count(WindowEventKind::KeyDown), 1u) << "the key-down posted after the quit is still handled";
+    for (const WindowEvent& event : recorder_.events) {
+        if (event.kind == WindowEventKind::KeyDown)
+            EXPECT_EQ(event.virtualKey, 0x52u);
+    }
+}
+
+TEST_F(MainWindowTest, RawInputRegistrationOfTheFourDevices)
+{
+    Create(false);
+    const RawDeviceRegistration devices[] = {
+        {0x01, 0x02, 0x30}, {0x01, 0x06, 0}, {0x01, 0x05, 0}, {0x01, 0x04, 0}};
+    ASSERT_EQ(RegisterRawDevices(devices, 4), 0);
+
+    UINT count = 0;
+    GetRegisteredRawInputDevices(nullptr, &count, sizeof(RAWINPUTDEVICE));
+    std::vector<RAWINPUTDEVICE> registered(count);
+    ASSERT_EQ(GetRegisteredRawInputDevices(registered.data(), &count, sizeof(RAWINPUTDEVICE)), count);
+    ASSERT_EQ(count, 4u);
+    for (const RAWINPUTDEVICE& device : registered) {
+        EXPECT_EQ(device.hwndTarget, win32::MainWindow()) << "usage " << device.usUsage;
+        EXPECT_EQ(device.usUsagePage, 0x01);
+        if (device.usUsage == 0x02) {
+            EXPECT_EQ(device.dwFlags, 0x30u) << "the mouse asks for no legacy messages";
+        }
+    }
+}
+
+TEST_F(MainWindowTest, RefusedRegistrationReturnsTheSystemErrorAsAResultCode)
+{
+    Create(false);
+    // Removing a device while naming a target window is invalid.
+    const RawDeviceRegistration invalid[] = {{0x01, 0x06, 0x1}};
+    const Result result = RegisterRawDevices(invalid, 1);
+    EXPECT_LT(result, 0);
+    EXPECT_EQ(static_cast<uint32_t>(result) & 0xFFFF0000u, 0x80070000u) << std::hex << result;
+}
+
+TEST_F(MainWindowTest, UnreadableRawInputIsAFailureNotACrash)
+{
+    Create(false);
+    MSG bogus = {};
+    bogus.hwnd = win32::MainWindow();
+    bogus.message = WM_INPUT;
+    bogus.lParam = 0x1234;   // no such raw-input handle
+    PlatformMessage message;
+    message.kind = MessageKind::RawInput;
+    std::memcpy(message.native, &bogus, sizeof bogus);
+    RawInputReport report;
+    EXPECT_NE(ReadRawInput(message, report), 0);
+}
+
+} // namespace
