@@ -139,8 +139,9 @@ TEST_F(MainWindowTest, QuitCarriesItsExitCodeAndOtherMessagesStillArrive)
     EXPECT_EQ(seen.back().exitCode, 7);
     ASSERT_EQ(Count(WindowEventKind::KeyDown), 1u) << "the key-down posted after the quit is still handled";
     for (const WindowEvent& event : recorder_.events) {
-        if (event.kind == WindowEventKind::KeyDown)
+        if (event.kind == WindowEventKind::KeyDown) {
             EXPECT_EQ(event.virtualKey, 0x52u);
+        }
     }
 }
 
