@@ -5,8 +5,9 @@
 JOBS ?= 2
 BUILD := build
 ASAN := build-asan
+WIN := build-win
 
-.PHONY: all deps build build-asan test unit asan run bench clean
+.PHONY: all deps build build-asan build-win test unit asan e2e run bench clean readme-shot
 
 all: build
 
@@ -27,13 +28,28 @@ unit: build
 asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ./$(ASAN)/glimmerfen_tests --gtest_brief=1
 
-test: unit asan
+# The Windows program (mingw-w64 cross build, static, Bullet from the cached Windows build).
+build-win: deps
+	cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release > /dev/null
+	cmake --build $(WIN) -j $(JOBS)
 
-run: build
-	./$(BUILD)/glimmerfen-headless
+# The Windows program under Wine in a private Xvfb, driven with xdotool.
+e2e: build build-win
+	bash scripts/e2e.sh $(WIN) $(BUILD)
+
+# Refreshes the README's screenshot (never part of make test).
+readme-shot: build build-win
+	bash scripts/e2e.sh $(WIN) $(BUILD) --readme-shot docs/glimmerfen.png --gtest_filter='GameTest.Scene*'
+
+test: unit asan e2e
+
+# The game under Wine from the repository root (config.ini and Shaders\ are found there): on the
+# current display, or with no display in a private Xvfb with a short scripted demo and a screenshot.
+run: build-win
+	bash scripts/run-windows.sh $(WIN)/glimmerfen.exe
 
 bench: build
 	./$(BUILD)/glimmerfen_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(WIN)

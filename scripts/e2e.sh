@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# End-to-end tests of the Windows build under Wine, in a private Xvfb started and stopped here
+# (by process id, pass or fail):
+#   1. the Win32 backend's own tests (cross-built GoogleTest, run under Wine);
+#   2. the game itself, driven with xdotool and checked on screenshots (native GoogleTest runner).
+#
+#   scripts/e2e.sh BUILD_WIN BUILD_NATIVE [--readme-shot FILE] [gtest arguments...]
+#
+# Screenshots, logs and the working folders of every run stay in BUILD_WIN/e2e/ for inspection.
+set -euo pipefail
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_win=$(cd "$1" && pwd)
+build_native=$(cd "$2" && pwd)
+shift 2
+readme_shot=
+if [ "${1:-}" = --readme-shot ]; then
+    readme_shot=$(realpath -m "$2")
+    shift 2
+fi
+
+. "$repo/scripts/wine-env.sh"
+out=$build_win/e2e
+rm -rf "$out"
+mkdir -p "$out"
+trap glimmerfen_xvfb_stop EXIT
+
+glimmerfen_wine_prepare
+glimmerfen_xvfb_start
+echo "[e2e] Xvfb on $DISPLAY (pid $GLIMMERFEN_XVFB_PID), results in $out"
+
+status=0
+echo "[e2e] Win32 backend tests under Wine"
+(cd "$out" && timeout 600 wine "$build_win/glimmerfen_win32_tests.exe" --gtest_brief=1 "$@") || status=1
+
+echo "[e2e] the game under Wine"
+GLIMMERFEN_EXE=$build_win/glimmerfen.exe GLIMMERFEN_REPO=$repo GLIMMERFEN_E2E_OUT=$out \
+GLIMMERFEN_README_SHOT=$readme_shot \
+    timeout 1800 "$build_native/glimmerfen_e2e" --gtest_brief=1 "$@" || status=1
+exit $status

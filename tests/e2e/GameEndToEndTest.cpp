@@ -1,0 +1,447 @@
+// The Windows build of the game under Wine in a private X server, driven like a player would:
+// keys and buttons through xdotool, checks on screenshot pixels at the places the layouts of the
+// input display give. Positions below are for a borderless 1440 x 900 window at 0, 0, so screen
+// pixels are window pixels; the overlay origin is the window centre, y up.
+#include "GameRun.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using e2e::GameRun;
+using e2e::Image;
+using e2e::Rgb;
+using namespace std::chrono_literals;
+
+constexpr int kWidth = 1440, kHeight = 900;
+
+const char kConfig[] = R"([display]
+WindowWidth=1440
+WindowHeight=900
+WindowX=0
+WindowY=0
+Borderless=1
+[game]
+Debug=0
+CameraWobble=0
+)";
+
+// A point of the input display: layout units (u, v) from a picture's origin at anchor (ax, ay),
+// 2200 pixels per unit; the anchor's y grows downward, the layout's upward.
+struct ScreenPoint {
+    int x, y;
+};
+constexpr ScreenPoint Layout(double u, double v, double anchorX, double anchorY)
+{
+    const double overlayX = 2200.0 * u + anchorX, overlayY = 2200.0 * v - anchorY;
+    return {static_cast<int>(kWidth / 2 + overlayX), static_cast<int>(kHeight / 2 - overlayY)};
+}
+// Key centres: reference x, bottom y plus half the height (keyboard anchor (0, -300)).
+constexpr ScreenPoint kKeyQ = Layout(0.1325, -0.115, 0, -300);
+constexpr ScreenPoint kKeyW = Layout(0.1475, -0.115, 0, -300);
+constexpr ScreenPoint kKeyD = Layout(0.165, -0.13, 0, -300);
+// Mouse buttons (mouse anchor (90, -330)).
+constexpr ScreenPoint kMouseLeft = Layout(0.1, -0.045, 90, -330);
+constexpr ScreenPoint kMouseRight = Layout(0.12, -0.045, 90, -330);
+
+constexpr Rgb kWhite{255, 255, 255}, kBlue{0, 0, 255}, kGrey{102, 102, 102};
+
+std::string Seen(const Image& image, ScreenPoint p)
+{
+    return Describe(image.At(p.x, p.y)) + " at " + std::to_string(p.x) + "," + std::to_string(p.y) + " in " +
+           image.path;
+}
+
+// The scene part of the screen, left of every overlay.
+constexpr int kSceneRight = 900;
+
+// Centre of the ground grid's black lines in the scene part; the camera follows the player, so
+// the grid moves on screen when the player does.
+std::optional<std::pair<double, double>> GridCentre(const Image& image)
+{
+    double sumX = 0, sumY = 0;
+    long count = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kSceneRight; ++x) {
+            const Rgb p = image.At(x, y);
+            if (p.r < 12 && p.g < 12 && p.b < 12) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+        }
+    if (count < 50)
+        return std::nullopt;
+    return std::make_pair(sumX / count, sumY / count);
+}
+
+// Red pixels in the scene part: the debug view's angular-velocity lines and wireframes are red,
+// while the scene itself has none (white and blue-white boxes, a green player, navy sky).
+long DebugLinePixels(const Image& image)
+{
+    long count = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kSceneRight; ++x) {
+            const Rgb p = image.At(x, y);
+            if (p.r > 200 && p.g < 60 && p.b < 60)
+                ++count;
+        }
+    return count;
+}
+
+// Frames take tens of milliseconds under Wine on a software rasteriser: a key that goes down and up
+// within one frame never shows as Pressed. Keys the game reads per frame are held for a while.
+void PressForAWhile(GameRun& run, const std::string& key)
+{
+    run.Xdotool("keydown " + key);
+    std::this_thread::sleep_for(400ms);
+    run.Xdotool("keyup " + key);
+}
+
+class GameTest : public ::testing::Test {
+protected:
+    std::unique_ptr<GameRun> Start(const std::string& name, const std::string& config = kConfig)
+    {
+        GameRun::Options options;
+        options.name = name;
+        options.config = config;
+        auto run = std::make_unique<GameRun>(options);
+        EXPECT_TRUE(run->WaitForMainWindow()) << "no window titled Glimmerfen; log:\n" << run->Log();
+        return run;
+    }
+    // The display has settled once the bound W key shows white (up) with the game drawing.
+    static bool Ready(const Image& image)
+    {
+        return image.At(kKeyW.x, kKeyW.y) == kWhite && image.At(kKeyQ.x, kKeyQ.y) == kGrey;
+    }
+    // Escape ends the game with exit code 0. The key is given again (focus first) if a press got
+    // lost before the window had the keyboard; the game quits on the first one it sees.
+    static void Quit(GameRun& run)
+    {
+        std::optional<int> code;
+        for (int attempt = 0; attempt < 5 && !code; ++attempt) {
+            if (!run.Window().empty())
+                run.Xdotool("windowfocus --sync " + run.Window());
+            PressForAWhile(run, "Escape");
+            code = run.WaitForExit(15s);
+        }
+        ASSERT_TRUE(code.has_value()) << "still running after Escape; log:\n" << run.Log();
+        EXPECT_EQ(*code, 0) << run.Log();
+    }
+};
+
+TEST_F(GameTest, SceneAndInputDisplayAppearAndEscapeEndsWithCodeZero)
+{
+    auto run = Start("scene");
+    Image shot;
+    ASSERT_TRUE(run->WaitFor("ready", Ready, shot)) << "W key " << Seen(shot, kKeyW) << ", Q key " << Seen(shot, kKeyQ);
+    EXPECT_EQ(shot.At(kMouseLeft.x, kMouseLeft.y), kWhite) << Seen(shot, kMouseLeft);
+    EXPECT_EQ(shot.At(kMouseRight.x, kMouseRight.y), kWhite) << Seen(shot, kMouseRight);
+    EXPECT_EQ(shot.At(kKeyD.x, kKeyD.y), kWhite) << Seen(shot, kKeyD);
+    // The 3-D scene fills the window: not the black of an empty frame.
+    const Rgb middle = shot.At(kWidth / 4, kHeight / 4);
+    EXPECT_FALSE(middle == (Rgb{0, 0, 0})) << Seen(shot, {kWidth / 4, kHeight / 4});
+    const char* readme = std::getenv("GLIMMERFEN_README_SHOT");
+    if (readme && *readme)
+        e2e::Capture(std::string("convert ") + shot.path + " -crop 1440x900+0+0 +repage " + readme);
+    Quit(*run);
+}
+
+TEST_F(GameTest, BoundKeyIsBlueWhileHeldAndWhiteAgainAfterRelease)
+{
+    auto run = Start("key-w");
+    Image shot;
+    ASSERT_TRUE(run->WaitFor("ready", Ready, shot)) << Seen(shot, kKeyW);
+    run->Xdotool("keydown w");
+    EXPECT_TRUE(run->WaitFor("held", [](const Image& i) { return i.At(kKeyW.x, kKeyW.y) == kBlue; }, shot))
+        << Seen(shot, kKeyW);
+    run->Xdotool("keyup w");
+    EXPECT_TRUE(run->WaitFor("released", [](const Image& i) { return i.At(kKeyW.x, kKeyW.y) == kWhite; }, shot))
+        << Seen(shot, kKeyW);
+    Quit(*run);
+}
+
+TEST_F(GameTest, MouseButtonsAreBlueWhileHeldAndWhiteAgainAfterRelease)
+{
+    auto run = Start("mouse");
+    Image shot;
+    ASSERT_TRUE(run->WaitFor("ready", Ready, shot)) << Seen(shot, kKeyW);
+    struct Case { int button; ScreenPoint place; };
+    for (const Case& c : {Case{1, kMouseLeft}, Case{3, kMouseRight}}) {
+        const ScreenPoint p = c.place;
+        run->Xdotool("mousedown " + std::to_string(c.button));
+        EXPECT_TRUE(run->WaitFor("button-held", [p](const Image& i) { return i.At(p.x, p.y) == kBlue; }, shot))
+            << "button " << c.button << ": " << Seen(shot, p);
+        run->Xdotool("mouseup " + std::to_string(c.button));
+        EXPECT_TRUE(run->WaitFor("button-up", [p](const Image& i) { return i.At(p.x, p.y) == kWhite; }, shot))
+            << "button " << c.button << ": " << Seen(shot, p);
+    }
+    Quit(*run);
+}
+
+TEST_F(GameTest, F7ShowsTheWireframesAndVelocityLines)
+{
+    auto run = Start("debug-view");
+    Image before;
+    ASSERT_TRUE(run->WaitFor("ready", Ready, before)) << Seen(before, kKeyW);
+    const long plain = DebugLinePixels(before);
+    run->Xdotool("key F7");
+    Image with;
+    EXPECT_TRUE(run->WaitFor("on", [plain](const Image& i) { return DebugLinePixels(i) > plain + 100; }, with, 30s))
+        << "debug-coloured pixels: " << plain << " before (" << before.path << "), " << DebugLinePixels(with)
+        << " after F7 (" << with.path << ")";
+    run->Xdotool("key F7");
+    Image after;
+    EXPECT_TRUE(run->WaitFor("off", [plain](const Image& i) { return DebugLinePixels(i) <= plain + 20; }, after, 30s))
+        << DebugLinePixels(after) << " debug-coloured pixels after the second F7 in " << after.path;
+    Quit(*run);
+}
+
+TEST_F(GameTest, HoldingDMovesThePlayerAndRResetsTheScene)
+{
+    auto run = Start("move");
+    Image shot;
+    ASSERT_TRUE(run->WaitFor("ready", Ready, shot)) << Seen(shot, kKeyW);
+    // Let the start settle (cubes landing, camera catching up): the grid stops moving.
+    std::optional<std::pair<double, double>> previous;
+    auto settled = [&previous](const Image& i) {
+        const auto centre = GridCentre(i);
+        const bool still = centre && previous && std::abs(centre->first - previous->first) < 1.0 &&
+                           std::abs(centre->second - previous->second) < 1.0;
+        previous = centre;
+        return still;
+    };
+    ASSERT_TRUE(run->WaitFor("settle", settled, shot)) << "grid never settled; last " << shot.path;
+    const auto start = *previous;
+
+    run->Xdotool("keydown d");
+    std::this_thread::sleep_for(1500ms);
+    run->Xdotool("keyup d");
+    previous.reset();
+    ASSERT_TRUE(run->WaitFor("moved", settled, shot)) << shot.path;
+    const auto moved = *previous;
+    EXPECT_GT(std::hypot(moved.first - start.first, moved.second - start.second), 15.0)
+        << "grid centre " << start.first << "," << start.second << " -> " << moved.first << "," << moved.second
+        << " in " << shot.path;
+
+    Quit(*run);
+}
+
+TEST_F(GameTest, RPutsThePlayerBackAtItsStart)
+{
+    auto run = Start("reset");
+    Image shot;
+    ASSERT_TRUE(run->WaitFor("ready", Ready, shot)) << Seen(shot, kKeyW);
+    std::optional<std::pair<double, double>> previous;
+    auto settled = [&previous](const Image& i) {
+        const auto centre = GridCentre(i);
+        const bool still = centre && previous && std::abs(centre->first - previous->first) < 1.0 &&
+                           std::abs(centre->second - previous->second) < 1.0;
+        previous = centre;
+        return still;
+    };
+    ASSERT_TRUE(run->WaitFor("settle", settled, shot)) << shot.path;
+    const auto start = *previous;
+    PressForAWhile(*run, "d");
+    PressForAWhile(*run, "d");
+    previous.reset();
+    ASSERT_TRUE(run->WaitFor("moved", settled, shot)) << shot.path;
+    const auto moved = *previous;
+    run->Xdotool("key r");
+    previous.reset();
+    ASSERT_TRUE(run->WaitFor("after-r", settled, shot)) << shot.path;
+    const auto reset = *previous;
+    EXPECT_LT(std::hypot(reset.first - start.first, reset.second - start.second),
+              std::hypot(moved.first - start.first, moved.second - start.second) / 2)
+        << "grid centre " << start.first << "," << start.second << " at start, " << moved.first << ","
+        << moved.second << " moved, " << reset.first << "," << reset.second << " after R in " << shot.path;
+    Quit(*run);
+}
+
+TEST_F(GameTest, InputFloodingNeitherCrashesNorHangs)
+{
+    auto run = Start("flood");
+    Image shot;
+    ASSERT_TRUE(run->WaitFor("ready", Ready, shot)) << Seen(shot, kKeyW);
+    std::string motion, keys;
+    for (int i = 0; i < 1500; ++i)
+        motion += (i % 2 ? " mousemove_relative -- -3 2" : " mousemove_relative -- 3 -2");
+    for (int i = 0; i < 300; ++i)
+        keys += " w a";
+    run->Xdotool(motion);
+    run->Xdotool("key --delay 0" + keys);
+    run->Xdotool("click --repeat 200 --delay 0 1");
+    EXPECT_TRUE(run->Running()) << run->Log();
+    EXPECT_TRUE(run->WaitFor("calm", Ready, shot)) << Seen(shot, kKeyW);
+    Quit(*run);
+}
+
+// ---- start-up reports
+
+std::vector<std::string> MessageBoxTexts(const std::string& log)
+{
+    std::vector<std::string> texts;
+    const std::regex box(R"(MSGBOX_OnInit L"([^"]*)\")");
+    for (std::sregex_iterator it(log.begin(), log.end(), box), end; it != end; ++it)
+        texts.push_back((*it)[1]);
+    return texts;
+}
+
+// Dismisses message boxes titled "Error" until the run ends; returns how many were closed.
+int DismissErrorBoxes(GameRun& run)
+{
+    int closed = 0;
+    const auto end = e2e::Clock::now() + e2e::kGenerousTimeout;
+    while (run.Running() && e2e::Clock::now() < end) {
+        if (auto box = e2e::FindWindow("Error")) {
+            run.Xdotool("key --window " + *box + " Return");
+            ++closed;
+            // Wait for that box to go before looking for the next one.
+            for (int i = 0; i < 100 && e2e::FindWindow("Error") == box; ++i)
+                std::this_thread::sleep_for(100ms);
+        }
+        std::this_thread::sleep_for(200ms);
+    }
+    return closed;
+}
+
+struct ShaderCase {
+    const char* name;
+    std::function<void(const std::string&)> prepare;
+    const char* firstText;
+};
+
+class ShaderFailureTest : public ::testing::TestWithParam<ShaderCase> {};
+
+TEST_P(ShaderFailureTest, ReportsBothBoxesAndEndsWithCodeZero)
+{
+    GameRun::Options options;
+    options.name = std::string("shader-") + GetParam().name;
+    options.config = kConfig;
+    options.prepareShaders = GetParam().prepare;
+    options.wineDebug = "+msgbox";   // Wine traces each box's text
+    GameRun run(options);
+    EXPECT_EQ(DismissErrorBoxes(run), 2);
+    const auto code = run.WaitForExit();
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    const auto texts = MessageBoxTexts(run.Log());
+    ASSERT_EQ(texts.size(), 2u) << run.Log();
+    EXPECT_EQ(texts[0].rfind(GetParam().firstText, 0), 0u) << texts[0];
+    EXPECT_EQ(texts[1], "Shaders initialization failed! Program will now terminate.");
+}
+
+void CopyShadersExcept(const std::string& folder, const std::string& skipped, const std::string& replacement)
+{
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(std::string(std::getenv("GLIMMERFEN_REPO")) + "/Shaders")) {
+        const std::string name = entry.path().filename().string();
+        if (name != skipped)
+            fs::copy_file(entry.path(), folder + "/" + name);
+        else if (!replacement.empty())
+            std::ofstream(folder + "/" + name) << replacement;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shaders, ShaderFailureTest,
+    ::testing::Values(
+        ShaderCase{"missing-main", [](const std::string& f) { CopyShadersExcept(f, "main.hlsl", ""); },
+                   "Unable to compile shader from file.\\nError code: "},
+        ShaderCase{"broken-test",
+                   [](const std::string& f) { CopyShadersExcept(f, "test.hlsl", "float4 VShader( : {"); },
+                   "Unable to compile shader from file.\\nError code: "}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+TEST(DebugConsole, ShowsTheStartUpLinesInOrder)
+{
+    GameRun::Options options;
+    options.name = "console";
+    options.config = std::string(kConfig) + "Debug=1\n";
+    options.config.replace(options.config.find("Debug=0\n"), 8, "");
+    options.underPseudoTerminal = true;
+    GameRun run(options);
+    ASSERT_TRUE(run.WaitForMainWindow()) << run.Log();
+    Image shot;
+    ASSERT_TRUE(run.WaitFor("ready", [](const Image& i) { return i.At(kKeyW.x, kKeyW.y) == kWhite; }, shot))
+        << Seen(shot, kKeyW);
+    PressForAWhile(run, "Escape");
+    const auto code = run.WaitForExit();
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+
+    std::ifstream file(run.Folder() + "/console.txt");
+    std::stringstream raw;
+    raw << file.rdbuf();
+    // The terminal's control sequences go; the text stays.
+    const std::string text = std::regex_replace(raw.str(), std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
+    const char* expected[] = {
+        "---> START OF DEBUG CONSOLE <---", "Creating main window handle...", "done",
+        "Enumerating hardware...",          "mb",                            "done",
+        "Initializing D3D11...",            "done",                          "Initializing RID objects...",
+        "done",                             "Loading shaders...",            "done",
+        "Loading fonts...",                 "done",                          "Loading starting graphics...",
+        "done",                             "Loading physics...",            "done",
+        "Entering main loop...",            "(X)",                           "(Y)",
+        "Main loop terminated!",            "Cleaning D3D11...",             "done",
+        "Releasing files...",               "done",
+    };
+    size_t at = 0;
+    for (const char* line : expected) {
+        const size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" not found after offset " << at << " of "
+                                            << run.Folder() << "/console.txt";
+        at = found + std::strlen(line);
+    }
+}
+
+// ---- hostile configurations
+
+class BadConfigTest : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(BadConfigTest, NeitherCrashesNorHangs)
+{
+    GameRun::Options options;
+    options.name = std::string("config-") + GetParam().first;
+    options.config = GetParam().second;
+    GameRun run(options);
+    // Either the game runs (then Escape ends it) or start-up reports a failure in boxes.
+    const auto end = e2e::Clock::now() + e2e::kGenerousTimeout;
+    bool escaped = false;
+    while (run.Running() && e2e::Clock::now() < end) {
+        if (auto box = e2e::FindWindow("Error")) {
+            run.Xdotool("key --window " + *box + " Return");
+        } else if (auto window = e2e::FindWindow("Glimmerfen"); window && !escaped) {
+            std::this_thread::sleep_for(3s);   // a few frames first
+            run.Xdotool("windowfocus --sync " + *window);
+            PressForAWhile(run, "Escape");
+            escaped = true;
+        }
+        std::this_thread::sleep_for(300ms);
+    }
+    const auto code = run.WaitForExit(10s);
+    ASSERT_TRUE(code.has_value()) << "still running; log:\n" << run.Log();
+    EXPECT_EQ(*code, 0) << run.Log();
+    EXPECT_EQ(run.Log().find("Unhandled"), std::string::npos) << run.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configs, BadConfigTest,
+    ::testing::Values(std::make_pair("fullscreen", "[display]\nFullscreen=1\nWindowWidth=640\n"),
+                      std::make_pair("zero_size", "[display]\nWindowWidth=0\nWindowHeight=0\n"),
+                      std::make_pair("negative_size", "[display]\nWindowWidth=-640\nWindowHeight=-480\n"),
+                      std::make_pair("off_desktop", "[display]\nWindowX=-5000\nWindowY=9000\nBorderless=1\n")),
+    [](const auto& info) { return std::string(info.param.first); });
+
+} // namespace

@@ -1,0 +1,221 @@
+#include "GameRun.h"
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+namespace {
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value || !*value)
+        throw std::runtime_error(std::string("environment variable ") + name + " is not set (run scripts/e2e.sh)");
+    return value;
+}
+
+std::string Quote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+} // namespace
+
+std::string Describe(const Rgb& c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+Rgb Image::At(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return {-1, -1, -1};
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+std::string Capture(const std::string& command, int* status)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    const int result = pclose(pipe);
+    if (status)
+        *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    return output;
+}
+
+Image Screenshot(const std::string& name)
+{
+    Image image;
+    image.path = Env("GLIMMERFEN_E2E_OUT") + "/" + name + ".ppm";
+    Capture("import -silent -window root -depth 8 " + Quote(image.path) + " 2>/dev/null");
+    std::ifstream file(image.path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    file >> magic >> image.width >> image.height >> maxValue;
+    file.get();
+    if (magic != "P6" || maxValue != 255 || image.width <= 0 || image.height <= 0) {
+        image.width = image.height = 0;
+        return image;
+    }
+    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+    file.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+    return image;
+}
+
+std::optional<std::string> FindWindow(const std::string& title)
+{
+    std::istringstream ids(Capture("xdotool search --onlyvisible --name " + Quote("^" + title + "$") + " 2>/dev/null"));
+    std::string id;
+    if (ids >> id)
+        return id;
+    return std::nullopt;
+}
+
+GameRun::GameRun(Options options) : options_(std::move(options))
+{
+    const std::string out = Env("GLIMMERFEN_E2E_OUT");
+    folder_ = out + "/" + options_.name;
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ + "/Shaders");
+    std::ofstream(folder_ + "/config.ini") << options_.config;
+    const std::string shaders = folder_ + "/Shaders";
+    if (options_.prepareShaders) {
+        options_.prepareShaders(shaders);
+    } else {
+        for (const auto& entry : fs::directory_iterator(Env("GLIMMERFEN_REPO") + "/Shaders"))
+            fs::copy_file(entry.path(), shaders + "/" + entry.path().filename().string());
+    }
+    logPath_ = out + "/" + options_.name + ".log";
+    const std::string exe = Env("GLIMMERFEN_EXE");
+
+    pid_ = fork();
+    if (pid_ == 0) {
+        // Its own process group, so the run (wine and whatever it starts) can be ended as one.
+        setpgid(0, 0);
+        if (chdir(folder_.c_str()) != 0)
+            _exit(126);
+        setenv("WINEDEBUG", options_.wineDebug.c_str(), 1);
+        const int log = ::open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log >= 0) {
+            dup2(log, STDOUT_FILENO);
+            dup2(log, STDERR_FILENO);
+        }
+        const int none = ::open("/dev/null", O_RDONLY);
+        if (none >= 0)
+            dup2(none, STDIN_FILENO);
+        if (options_.underPseudoTerminal) {
+            // Wine sends the console to the terminal it runs in; script gives it one and keeps a copy.
+            const std::string command = "wine " + Quote(exe);
+            execlp("script", "script", "-qfec", command.c_str(), (folder_ + "/console.txt").c_str(),
+                   static_cast<char*>(nullptr));
+        } else {
+            execlp("wine", "wine", exe.c_str(), static_cast<char*>(nullptr));
+        }
+        _exit(127);
+    }
+    if (pid_ > 0)
+        setpgid(pid_, pid_);
+}
+
+GameRun::~GameRun()
+{
+    if (pid_ > 0 && Running()) {
+        kill(-pid_, SIGTERM);
+        if (!WaitForExit(std::chrono::seconds(10))) {
+            kill(-pid_, SIGKILL);
+            WaitForExit(std::chrono::seconds(10));
+        }
+    }
+}
+
+bool GameRun::WaitForMainWindow(std::chrono::seconds timeout)
+{
+    const auto end = Clock::now() + timeout;
+    while (Clock::now() < end && Running()) {
+        if (auto id = FindWindow("Glimmerfen")) {
+            window_ = *id;
+            // No window manager: focus and pointer are given by hand.
+            Capture("xdotool windowfocus --sync " + window_ + " mousemove --window " + window_ + " 50 50 2>/dev/null");
+            return true;
+        }
+        Pause(250);
+    }
+    return false;
+}
+
+bool GameRun::WaitFor(const std::string& what, const std::function<bool(const Image&)>& condition, Image& last,
+                      std::chrono::seconds timeout)
+{
+    const auto end = Clock::now() + timeout;
+    int shot = 0;
+    do {
+        last = Screenshot(options_.name + "-" + what + "-" + std::to_string(shot++ % 2));
+        if (last.width > 0 && condition(last))
+            return true;
+        Pause(150);
+    } while (Clock::now() < end && Running());
+    return false;
+}
+
+void GameRun::Xdotool(const std::string& arguments) { Capture("xdotool " + arguments + " 2>/dev/null"); }
+
+bool GameRun::Running()
+{
+    if (exitCode_ || pid_ <= 0)
+        return false;
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return false;
+    }
+    return done == 0;
+}
+
+std::optional<int> GameRun::WaitForExit(std::chrono::seconds timeout)
+{
+    const auto end = Clock::now() + timeout;
+    while (Running() && Clock::now() < end)
+        Pause(100);
+    return exitCode_;
+}
+
+std::string GameRun::Log() const
+{
+    std::ifstream file(logPath_);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+} // namespace e2e

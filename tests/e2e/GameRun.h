@@ -1,0 +1,80 @@
+#pragma once
+// Runs the Windows build of the game under Wine on the X display of the test (a private Xvfb
+// started by scripts/e2e.sh), drives it with xdotool and reads its pixels from screenshots.
+//
+// Environment: GLIMMERFEN_EXE (the .exe), GLIMMERFEN_REPO (for Shaders/), GLIMMERFEN_E2E_OUT
+// (where working folders, screenshots and logs are kept), DISPLAY and the Wine variables.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace e2e {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+std::string Describe(const Rgb& colour);
+// Each channel within tolerance.
+bool Near(const Rgb& a, const Rgb& b, int tolerance = 24);
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    std::string path;   // where the screenshot was saved
+    Rgb At(int x, int y) const;
+};
+
+// Runs a shell command, returns its standard output (and its exit status through status).
+std::string Capture(const std::string& command, int* status = nullptr);
+
+// Takes a screenshot of the whole screen and keeps it as <out>/<name>.ppm.
+Image Screenshot(const std::string& name);
+
+// The window of that exact title, if one is mapped.
+std::optional<std::string> FindWindow(const std::string& title);
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::seconds kGenerousTimeout{90};
+
+class GameRun {
+public:
+    struct Options {
+        std::string name;                       // for the working folder and the screenshots
+        std::string config;                     // the bytes of config.ini
+        std::function<void(const std::string& shaders)> prepareShaders;   // default: copy the repo's
+        bool underPseudoTerminal = false;       // capture the console (script -qfec)
+        std::string wineDebug = "-all";         // e.g. "+msgbox" to read message box texts
+    };
+    explicit GameRun(Options options);
+    ~GameRun();   // ends the run (by its process group) if it is still going
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    const std::string& Folder() const { return folder_; }
+    // Waits for the main window and gives it the keyboard focus. False on time-out.
+    bool WaitForMainWindow(std::chrono::seconds timeout = kGenerousTimeout);
+    const std::string& Window() const { return window_; }
+
+    // Polls screenshots until the condition holds; the last screenshot is returned either way.
+    bool WaitFor(const std::string& what, const std::function<bool(const Image&)>& condition, Image& last,
+                 std::chrono::seconds timeout = kGenerousTimeout);
+
+    void Xdotool(const std::string& arguments);   // input goes to the focused main window
+    bool Running();
+    // The process's exit code once it has ended, nullopt on time-out.
+    std::optional<int> WaitForExit(std::chrono::seconds timeout = kGenerousTimeout);
+    std::string Log() const;   // stdout and stderr of the run (the console under a pseudo-terminal)
+
+private:
+    Options options_;
+    std::string folder_, logPath_, window_;
+    pid_t pid_ = -1;
+    std::optional<int> exitCode_;
+};
+
+} // namespace e2e
