@@ -20,6 +20,10 @@
 export WINEPREFIX=$GLIMMERFEN_WINEPREFIX
 export WINEARCH=win64
 export WINEDEBUG=-all
+# Without a GPU, Wine's Direct3D runs on Mesa's llvmpipe. Its rasterizer threads race the
+# process exit: about one run in seven ended in a segmentation fault (exit status 139) after
+# the game had returned 0. Rasterising on the calling thread removes the race.
+export LP_NUM_THREADS=0
 # No Mono or Gecko: the program needs neither, and without these overrides a
 # fresh prefix stops to offer downloading them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
