@@ -149,8 +149,12 @@ TEST_F(GameTest, SceneAndInputDisplayAppearAndEscapeEndsWithCodeZero)
     const Rgb middle = shot.At(kWidth / 4, kHeight / 4);
     EXPECT_FALSE(middle == (Rgb{0, 0, 0})) << Seen(shot, {kWidth / 4, kHeight / 4});
     const char* readme = std::getenv("GLIMMERFEN_README_SHOT");
-    if (readme && *readme)
-        e2e::Capture(std::string("convert ") + shot.path + " -crop 1440x900+0+0 +repage " + readme);
+    if (readme && *readme) {
+        // A few seconds in, the cubes have landed and the camera has swung in behind the player.
+        std::this_thread::sleep_for(4s);
+        const Image settled = e2e::Screenshot("readme");
+        e2e::Capture(std::string("convert ") + settled.path + " -crop 1440x900+0+0 +repage " + readme);
+    }
     Quit(*run);
 }
 
