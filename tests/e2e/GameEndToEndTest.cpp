@@ -105,6 +105,19 @@ void PressForAWhile(GameRun& run, const std::string& key)
     run.Xdotool("keyup " + key);
 }
 
+// A screenshot condition: the ground grid's centre has moved less than a pixel since the
+// screenshot before (the last centre seen is kept in previous).
+std::function<bool(const Image&)> GridStandsStill(std::optional<std::pair<double, double>>& previous)
+{
+    return [&previous](const Image& i) {
+        const auto centre = GridCentre(i);
+        const bool still = centre && previous && std::abs(centre->first - previous->first) < 1.0 &&
+                           std::abs(centre->second - previous->second) < 1.0;
+        previous = centre;
+        return still;
+    };
+}
+
 class GameTest : public ::testing::Test {
 protected:
     std::unique_ptr<GameRun> Start(const std::string& name, const std::string& config = kConfig)
@@ -215,13 +228,7 @@ TEST_F(GameTest, HoldingDMovesThePlayerAndRResetsTheScene)
     ASSERT_TRUE(run->WaitFor("ready", Ready, shot)) << Seen(shot, kKeyW);
     // Let the start settle (cubes landing, camera catching up): the grid stops moving.
     std::optional<std::pair<double, double>> previous;
-    auto settled = [&previous](const Image& i) {
-        const auto centre = GridCentre(i);
-        const bool still = centre && previous && std::abs(centre->first - previous->first) < 1.0 &&
-                           std::abs(centre->second - previous->second) < 1.0;
-        previous = centre;
-        return still;
-    };
+    auto settled = GridStandsStill(previous);
     ASSERT_TRUE(run->WaitFor("settle", settled, shot)) << "grid never settled; last " << shot.path;
     const auto start = *previous;
 
@@ -244,13 +251,7 @@ TEST_F(GameTest, RPutsThePlayerBackAtItsStart)
     Image shot;
     ASSERT_TRUE(run->WaitFor("ready", Ready, shot)) << Seen(shot, kKeyW);
     std::optional<std::pair<double, double>> previous;
-    auto settled = [&previous](const Image& i) {
-        const auto centre = GridCentre(i);
-        const bool still = centre && previous && std::abs(centre->first - previous->first) < 1.0 &&
-                           std::abs(centre->second - previous->second) < 1.0;
-        previous = centre;
-        return still;
-    };
+    auto settled = GridStandsStill(previous);
     ASSERT_TRUE(run->WaitFor("settle", settled, shot)) << shot.path;
     const auto start = *previous;
     PressForAWhile(*run, "d");
