@@ -4,15 +4,6 @@
 namespace {
 
 using Drawing = StartedGraphics;
-constexpr double kTolerance = 1e-3;
-
-void ExpectExtent(const Extent& e, double left, double right, double bottom, double top)
-{
-    EXPECT_NEAR(e.left, left, kTolerance);
-    EXPECT_NEAR(e.right, right, kTolerance);
-    EXPECT_NEAR(e.bottom, bottom, kTolerance);
-    EXPECT_NEAR(e.top, top, kTolerance);
-}
 
 TEST_F(Drawing, ThickLineIsCentredOnItsSegment)
 {

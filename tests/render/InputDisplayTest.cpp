@@ -5,15 +5,6 @@
 namespace {
 
 using InputDisplay = StartedGraphics;
-constexpr double kTolerance = 1e-3;
-
-void ExpectExtent(const Extent& e, double left, double right, double bottom, double top)
-{
-    EXPECT_NEAR(e.left, left, kTolerance);
-    EXPECT_NEAR(e.right, right, kTolerance);
-    EXPECT_NEAR(e.bottom, bottom, kTolerance);
-    EXPECT_NEAR(e.top, top, kTolerance);
-}
 
 std::vector<const headless::DrawRecord*> Slice(const std::vector<const headless::DrawRecord*>& draws, size_t first,
                                                size_t count)

@@ -76,3 +76,14 @@ inline double ScreenWinding(const headless::Pixel& a, const headless::Pixel& b, 
 {
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
+
+// Pixel geometry of the layouts is checked to a thousandth of a pixel.
+constexpr double kTolerance = 1e-3;
+
+inline void ExpectExtent(const Extent& e, double left, double right, double bottom, double top)
+{
+    EXPECT_NEAR(e.left, left, kTolerance);
+    EXPECT_NEAR(e.right, right, kTolerance);
+    EXPECT_NEAR(e.bottom, bottom, kTolerance);
+    EXPECT_NEAR(e.top, top, kTolerance);
+}
