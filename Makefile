@@ -1,13 +1,14 @@
 # make run   - set up what is missing, build, and run the game
-# make test  - set up, build, and run every test (unit and scenario, sanitizers, end-to-end)
+# make test  - set up, build, and run every test (unit and scenario, sanitizers, Valgrind, end-to-end)
 # make bench - frame benchmarks on the headless backend
+# make memcheck - the native tests and the headless program under Valgrind (sees inside Bullet)
 
 JOBS ?= 2
 BUILD := build
 ASAN := build-asan
 WIN := build-win
 
-.PHONY: all deps build build-asan build-win test unit asan e2e run bench clean readme-shot
+.PHONY: all deps build build-asan build-win test unit asan memcheck e2e run bench clean readme-shot
 
 all: build
 
@@ -28,6 +29,13 @@ unit: build
 asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ./$(ASAN)/glimmerfen_tests --gtest_brief=1
 
+# Bullet comes from Debian uninstrumented, so AddressSanitizer cannot see a freed body that Bullet
+# touches; Valgrind sees every access. Any error, or a definite leak, fails the run.
+VALGRIND := valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite
+memcheck: build
+	$(VALGRIND) ./$(BUILD)/glimmerfen_tests --gtest_brief=1
+	$(VALGRIND) ./$(BUILD)/glimmerfen-headless > /dev/null
+
 # The Windows program (mingw-w64 cross build, static, Bullet from the cached Windows build).
 build-win: deps
 	cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release > /dev/null
@@ -41,7 +49,7 @@ e2e: build build-win
 readme-shot: build build-win
 	bash scripts/e2e.sh $(WIN) $(BUILD) --readme-shot docs/glimmerfen.png --gtest_filter='GameTest.Scene*'
 
-test: unit asan e2e
+test: unit asan memcheck e2e
 
 # The game under Wine from the repository root (config.ini and Shaders\ are found there): on the
 # current display, or with no display in a private Xvfb with a short scripted demo and a screenshot.

@@ -13,8 +13,10 @@ struct App;
 enum SceneIndex : size_t { kGround, kPlayer, kWall1, kPlat1, kPlat2, kCube1, kCube2, kCube3, kSceneSize };
 
 struct Simulation {
-    PhysicsWorld physics;
+    // Members go in reverse order: the world, declared after the objects, takes their bodies out
+    // of itself while the bodies still exist, and only then are the objects freed.
     std::vector<std::unique_ptr<SceneObject>> sceneObjects;   // creation order, see SceneIndex
+    PhysicsWorld physics;
     SceneObject* playerObject = nullptr;
     ContactLists contacts;   // contacts.manifolds is the ContactManifoldMap, contacts.points the ContactPointMap
 

@@ -22,7 +22,7 @@ PACKAGES=(
     libbullet-dev libgtest-dev libbenchmark-dev googletest
     mingw-w64 wine wine64
     xvfb xdotool x11-utils imagemagick fonts-liberation
-    dpkg-dev
+    dpkg-dev valgrind
 )
 
 log() { printf '[setup-deps] %s\n' "$*"; }
