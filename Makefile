@@ -1,14 +1,17 @@
-# make run   - set up what is missing, build, and run the game
-# make test  - set up, build, and run every test (unit and scenario, sanitizers, Valgrind, end-to-end)
-# make bench - frame benchmarks on the headless backend
-# make memcheck - the native tests and the headless program under Valgrind (sees inside Bullet)
+# make run         - set up what is missing, build, and run the game (native Linux build)
+# make run-windows - the same with the Windows build under Wine
+# make test        - set up, build, and run every test (unit and scenario, sanitizers, Valgrind,
+#                    end-to-end of the Windows build under Wine, the native backend's tests)
+# make bench        - frame benchmarks on the headless backend
+# make bench-native - the native program's speed on this machine's OpenGL
+# make memcheck     - the native tests and the headless program under Valgrind (sees inside Bullet)
 
 JOBS ?= 2
 BUILD := build
 ASAN := build-asan
 WIN := build-win
 
-.PHONY: all deps build build-asan build-win test unit asan memcheck e2e run bench clean readme-shot
+.PHONY: all deps build build-asan build-win test unit asan memcheck e2e e2e-native run run-windows bench bench-native clean readme-shot
 
 all: build
 
@@ -49,15 +52,28 @@ e2e: build build-win
 readme-shot: build build-win
 	bash scripts/e2e.sh $(WIN) $(BUILD) --readme-shot docs/glimmerfen.png --gtest_filter='GameTest.Scene*'
 
-test: unit asan memcheck e2e
+# The native backend's tests in a private Xvfb (SDL2, OpenGL, glslang, SPIRV-Cross, FreeType).
+e2e-native: build
+	bash scripts/e2e-native.sh $(BUILD)
 
-# The game under Wine from the repository root (config.ini and Shaders\ are found there): on the
-# current display, or with no display in a private Xvfb with a short scripted demo and a screenshot.
-run: build-win
+test: unit asan memcheck e2e e2e-native
+
+# The game from the repository root (config.ini and Shaders/ are found there): on the current
+# display, or with no display in a private Xvfb with a short scripted demo and a screenshot.
+run: build
+	bash scripts/run-native.sh $(BUILD)/glimmerfen-native
+
+# The same with the Windows build under Wine.
+run-windows: build-win
 	bash scripts/run-windows.sh $(WIN)/glimmerfen.exe
 
 bench: build
 	./$(BUILD)/glimmerfen_bench
+
+# The native program's frame rate beside a plain GL clear-and-swap loop, and its time to the
+# first frame (on the display, or in a private Xvfb).
+bench-native: build
+	bash scripts/bench-native.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(WIN)

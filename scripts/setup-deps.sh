@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Brings a Debian 12 machine (as root) to the point where every build and test
-# of Glimmerfen runs: native toolchain and libraries, the mingw-w64 cross
-# toolchain, Wine, Xvfb and the screenshot tools, and a static Windows build of
-# Bullet made from Debian's own source package.
+# of Glimmerfen runs: native toolchain and libraries (the native program's SDL2,
+# OpenGL with Mesa's software driver, glslang, SPIRV-Cross, FreeType and fontconfig
+# among them), the mingw-w64 cross toolchain, Wine, Xvfb and the screenshot tools,
+# and a static Windows build of Bullet made from Debian's own source package.
 #
 # Safe to run again: apt is only touched when a package is missing, and the
 # Bullet build is skipped while its cache is complete.
@@ -22,6 +23,8 @@ PACKAGES=(
     libbullet-dev libgtest-dev libbenchmark-dev googletest
     mingw-w64 wine wine64
     xvfb xdotool x11-utils imagemagick fonts-liberation
+    libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 glslang-dev libspirv-cross-c-shared-dev
+    libfreetype-dev libfontconfig-dev xfonts-base
     dpkg-dev valgrind
 )
 

@@ -1,0 +1,472 @@
+// The immediate context of platform/Graphics.h on OpenGL: bindings are recorded as Direct3D
+// keeps them and turned into GL state (a linked program per shader pair, vertex attributes per
+// input layout and buffer) when a draw needs them. Targets are textures in framebuffers of our
+// own, stored top row first as Direct3D's are; Present copies the back buffer to the window.
+#include "platform/linux/GlObjects.h"
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using namespace linux_backend;
+
+GLenum Comparison(gfx::Comparison comparison)
+{
+    switch (static_cast<uint32_t>(comparison)) {
+    case 1: return GL_NEVER;
+    case 2: return GL_LESS;
+    case 3: return GL_EQUAL;
+    case 4: return GL_LEQUAL;
+    case 5: return GL_GREATER;
+    case 6: return GL_NOTEQUAL;
+    case 7: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+    }
+}
+
+GLenum BlendFactor(gfx::Blend blend)
+{
+    switch (static_cast<uint32_t>(blend)) {
+    case 1: return GL_ZERO;
+    case 2: return GL_ONE;
+    case 3: return GL_SRC_COLOR;
+    case 4: return GL_ONE_MINUS_SRC_COLOR;
+    case 5: return GL_SRC_ALPHA;
+    case 6: return GL_ONE_MINUS_SRC_ALPHA;
+    case 7: return GL_DST_ALPHA;
+    case 8: return GL_ONE_MINUS_DST_ALPHA;
+    case 9: return GL_DST_COLOR;
+    case 10: return GL_ONE_MINUS_DST_COLOR;
+    case 11: return GL_SRC_ALPHA_SATURATE;
+    case 14: return GL_CONSTANT_COLOR;
+    case 15: return GL_ONE_MINUS_CONSTANT_COLOR;
+    default: return GL_ONE;
+    }
+}
+
+GLenum BlendEquation(gfx::BlendOp op)
+{
+    switch (static_cast<uint32_t>(op)) {
+    case 2: return GL_FUNC_SUBTRACT;
+    case 3: return GL_FUNC_REVERSE_SUBTRACT;
+    case 4: return GL_MIN;
+    case 5: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+// Direct3D's defaults for a null state object.
+gfx::DepthStencilDesc DefaultDepthState()
+{
+    gfx::DepthStencilDesc desc{};
+    desc.depthEnable = true;
+    desc.depthWriteMask = gfx::kDepthWriteMaskAll;
+    desc.depthFunc = gfx::Comparison::Less;
+    return desc;
+}
+gfx::RasterizerDesc DefaultRasterizer()
+{
+    return {gfx::FillMode::Solid, gfx::CullMode::Back, false, 0, 0.0f, 0.0f, true, false, false, false};
+}
+gfx::BlendDesc DefaultBlend()
+{
+    gfx::BlendDesc desc{};
+    desc.target0 = {false, gfx::Blend::One, gfx::Blend::Zero, gfx::BlendOp::Add,
+                    gfx::Blend::One, gfx::Blend::Zero, gfx::BlendOp::Add, 0x0F};
+    return desc;
+}
+
+void ApplyDepth(const gfx::DepthStencilDesc& desc)
+{
+    if (desc.depthEnable)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);   // also stops depth writes, as in Direct3D
+    glDepthFunc(Comparison(desc.depthFunc));
+    glDepthMask(desc.depthWriteMask ? GL_TRUE : GL_FALSE);
+}
+
+void ApplyRasterizer(const gfx::RasterizerDesc& desc)
+{
+    glPolygonMode(GL_FRONT_AND_BACK, desc.fillMode == gfx::FillMode::Wireframe ? GL_LINE : GL_FILL);
+    if (desc.cullMode == gfx::CullMode::None) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(desc.cullMode == gfx::CullMode::Front ? GL_FRONT : GL_BACK);
+    }
+    // With the upper-left clip origin GL keeps the facing of clip space, so Direct3D's "clockwise
+    // on screen" is GL's clockwise.
+    glFrontFace(desc.frontCounterClockwise ? GL_CCW : GL_CW);
+    if (desc.depthBias != 0 || desc.slopeScaledDepthBias != 0.0f) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glEnable(GL_POLYGON_OFFSET_LINE);
+        glPolygonOffset(desc.slopeScaledDepthBias, static_cast<float>(desc.depthBias));
+    } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_POLYGON_OFFSET_LINE);
+    }
+    if (desc.depthClipEnable)
+        glDisable(GL_DEPTH_CLAMP);
+    else
+        glEnable(GL_DEPTH_CLAMP);
+    if (desc.multisampleEnable)
+        glEnable(GL_MULTISAMPLE);
+    else
+        glDisable(GL_MULTISAMPLE);
+    // Direct3D's scissor rectangles are not part of the contract: an enabled scissor would clip
+    // to an empty rectangle there; here it is left off.
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void ApplyBlend(const gfx::BlendDesc& desc, const float* factor)
+{
+    const gfx::BlendTargetDesc& t = desc.target0;
+    if (t.blendEnable)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    glBlendFuncSeparate(BlendFactor(t.srcBlend), BlendFactor(t.destBlend), BlendFactor(t.srcBlendAlpha),
+                        BlendFactor(t.destBlendAlpha));
+    glBlendEquationSeparate(BlendEquation(t.blendOp), BlendEquation(t.blendOpAlpha));
+    glColorMask((t.writeMask & 1) != 0, (t.writeMask & 2) != 0, (t.writeMask & 4) != 0, (t.writeMask & 8) != 0);
+    if (factor)
+        glBlendColor(factor[0], factor[1], factor[2], factor[3]);
+    else
+        glBlendColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void ApplyViewport(const gfx::Viewport& v)
+{
+    // Targets are stored top row first, so the viewport's top edge is its first row.
+    glViewportIndexedf(0, v.topLeftX, v.topLeftY, v.width, v.height);
+    glDepthRangeIndexed(0, v.minDepth, v.maxDepth);
+}
+
+GLuint LinkProgram(const gfx::VertexShader* vertex, const gfx::PixelShader* pixel)
+{
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex->shader);
+    if (pixel)
+        glAttachShader(program, pixel->shader);
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        std::fprintf(stderr, "Glimmerfen: a vertex and pixel shader pair does not link:\n%s\n", log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    // Constant registers b0... of the vertex stage are uniform-buffer bindings 0...; the pixel
+    // stage has no constant buffers in the contract, so its blocks read bindings nothing fills.
+    const auto bind = [program](const std::vector<ShaderBlock>& blocks, GLuint base) {
+        for (const ShaderBlock& block : blocks) {
+            const GLuint index = glGetUniformBlockIndex(program, block.name.c_str());
+            if (index != GL_INVALID_INDEX)
+                glUniformBlockBinding(program, index, base + block.binding);
+        }
+    };
+    bind(vertex->translated.blocks, 0);
+    if (pixel)
+        bind(pixel->translated.blocks, 14);
+    return program;
+}
+
+// Readies program and vertex input for a draw; false when nothing can be drawn.
+bool Prepare(gfx::Context& c)
+{
+    if (!c.vertexShader || c.topology == gfx::Topology::Undefined)
+        return false;
+    if (c.programDirty) {
+        const auto key = std::make_pair(c.vertexShader->shader, c.pixelShader ? c.pixelShader->shader : 0u);
+        auto found = c.programs.find(key);
+        if (found == c.programs.end())
+            found = c.programs.emplace(key, LinkProgram(c.vertexShader, c.pixelShader)).first;
+        glUseProgram(found->second);
+        c.programDirty = false;
+    }
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (program == 0)
+        return false;
+    if (c.inputDirty) {
+        glBindVertexArray(c.vertexArray);
+        uint32_t enabled = 0;
+        if (c.inputLayout) {
+            for (const gfx::InputLayout::Attribute& a : c.inputLayout->attributes) {
+                const gfx::Context::VertexBinding& binding = c.vertexBuffers[a.slot];
+                if (a.location < 0 || a.location >= 32 || !binding.buffer)
+                    continue;
+                glBindBuffer(GL_ARRAY_BUFFER, binding.buffer->buffer);
+                const auto* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(binding.offset + a.offset));
+                const auto location = static_cast<GLuint>(a.location);
+                if (a.integer)
+                    glVertexAttribIPointer(location, a.components, a.type, static_cast<GLsizei>(binding.stride), offset);
+                else
+                    glVertexAttribPointer(location, a.components, a.type, a.normalized ? GL_TRUE : GL_FALSE,
+                                          static_cast<GLsizei>(binding.stride), offset);
+                glEnableVertexAttribArray(location);
+                enabled |= 1u << a.location;
+            }
+        }
+        for (uint32_t location = 0; location < 32; ++location)
+            if ((c.enabledAttributes & ~enabled) & (1u << location))
+                glDisableVertexAttribArray(location);
+        c.enabledAttributes = enabled;
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.indexBuffer ? c.indexBuffer->buffer : 0);
+        c.inputDirty = false;
+    }
+    return true;
+}
+
+GLenum Mode(gfx::Topology topology) { return topology == gfx::Topology::LineList ? GL_LINES : GL_TRIANGLES; }
+
+} // namespace
+
+namespace gfx {
+
+Context::Context()
+{
+    glGenVertexArrays(1, &vertexArray);
+    depthState = DefaultDepthState();
+    rasterizer = DefaultRasterizer();
+    blend = DefaultBlend();
+    glDisable(GL_DITHER);
+    Restore();
+}
+
+Context::~Context()
+{
+    for (auto& [shaders, program] : programs)
+        if (program)
+            glDeleteProgram(program);
+    for (auto& [textures, framebuffer] : framebuffers)
+        glDeleteFramebuffers(1, &framebuffer);
+    glDeleteVertexArrays(1, &vertexArray);
+    Drop(vertexShader);
+    Drop(pixelShader);
+    Drop(inputLayout);
+    for (VertexBinding& binding : vertexBuffers)
+        Drop(binding.buffer);
+    Drop(indexBuffer);
+    for (Buffer*& buffer : constantBuffers)
+        Drop(buffer);
+    Drop(target);
+    Drop(depth);
+}
+
+GLuint Context::Framebuffer(GLuint colour, GLuint depthTexture)
+{
+    const auto key = std::make_pair(colour, depthTexture);
+    auto found = framebuffers.find(key);
+    if (found != framebuffers.end())
+        return found->second;
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+    const GLenum buffer = colour ? GL_COLOR_ATTACHMENT0 : GL_NONE;
+    glDrawBuffers(1, &buffer);
+    glReadBuffer(buffer);
+    framebuffers.emplace(key, framebuffer);
+    return framebuffer;
+}
+
+void Context::BindTargets()
+{
+    const GLuint colour = target ? target->texture->texture : 0;
+    const GLuint depthTexture = depth ? depth->texture->texture : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, colour || depthTexture ? Framebuffer(colour, depthTexture) : 0);
+}
+
+void Context::Restore()
+{
+    ApplyDepth(depthState);
+    ApplyRasterizer(rasterizer);
+    ApplyBlend(blend, nullptr);
+    ApplyViewport(viewport);
+    BindTargets();
+    programDirty = inputDirty = true;
+}
+
+// ---- immediate context
+
+void OMSetRenderTargets(Context* c, RenderTargetView* target, DepthStencilView* depth)
+{
+    linux_backend::Hold(c->target, target);
+    linux_backend::Hold(c->depth, depth);
+    c->BindTargets();
+}
+
+void OMSetDepthStencilState(Context* c, DepthStencilState* state, uint32_t)
+{
+    c->depthState = state ? state->desc : DefaultDepthState();
+    ApplyDepth(c->depthState);
+}
+
+void OMSetBlendState(Context* c, BlendState* state, const float* blendFactor, uint32_t)
+{
+    c->blend = state ? state->desc : DefaultBlend();
+    ApplyBlend(c->blend, blendFactor);
+}
+
+void RSSetViewport(Context* c, const Viewport& viewport)
+{
+    c->viewport = viewport;
+    ApplyViewport(viewport);
+}
+
+void IASetVertexBuffer(Context* c, uint32_t slot, Buffer* buffer, uint32_t stride, uint32_t offset)
+{
+    if (slot >= 16)
+        return;
+    linux_backend::Hold(c->vertexBuffers[slot].buffer, buffer);
+    c->vertexBuffers[slot].stride = stride;
+    c->vertexBuffers[slot].offset = offset;
+    c->inputDirty = true;
+}
+
+void IASetIndexBuffer(Context* c, Buffer* buffer, Format format, uint32_t offset)
+{
+    linux_backend::Hold(c->indexBuffer, buffer);
+    c->indexFormat = format;
+    c->indexOffset = offset;
+    c->inputDirty = true;
+}
+
+void IASetInputLayout(Context* c, InputLayout* layout)
+{
+    linux_backend::Hold(c->inputLayout, layout);
+    c->inputDirty = true;
+}
+
+void IASetPrimitiveTopology(Context* c, Topology topology) { c->topology = topology; }
+
+void VSSetConstantBuffer(Context* c, uint32_t slot, Buffer* buffer)
+{
+    if (slot >= 14)
+        return;
+    linux_backend::Hold(c->constantBuffers[slot], buffer);
+    glBindBufferBase(GL_UNIFORM_BUFFER, slot, buffer ? buffer->buffer : 0);
+}
+
+void VSSetShader(Context* c, VertexShader* shader)
+{
+    linux_backend::Hold(c->vertexShader, shader);
+    c->programDirty = true;
+}
+
+void PSSetShader(Context* c, PixelShader* shader)
+{
+    linux_backend::Hold(c->pixelShader, shader);
+    c->programDirty = true;
+}
+
+// OpenGL 3.3 has none of these stages; the program only ever clears them.
+void GSSetShader(Context*, GeometryShader*) {}
+void HSSetShader(Context*, HullShader*) {}
+void DSSetShader(Context*, DomainShader*) {}
+void CSSetShader(Context*, ComputeShader*) {}
+
+Result Map(Context*, Buffer* buffer, MapType type, void** data)
+{
+    if (!buffer || !data || type != MapType::WriteDiscard || buffer->desc.usage != Usage::Dynamic || buffer->mapped)
+        return linux_backend::kInvalidArgument;
+    // Invalidating gives fresh storage: draws already issued keep reading the old contents.
+    glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->buffer);
+    void* pointer = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, buffer->desc.byteWidth,
+                                     GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    if (!pointer)
+        return linux_backend::kOutOfMemory;
+    buffer->mapped = true;
+    *data = pointer;
+    return 0;
+}
+
+void Unmap(Context*, Buffer* buffer)
+{
+    if (!buffer || !buffer->mapped)
+        return;
+    glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->buffer);
+    glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+    buffer->mapped = false;
+}
+
+void ClearRenderTargetView(Context* c, RenderTargetView* target, const float rgba[4])
+{
+    if (!target)
+        return;
+    // A clear ignores the blend state's write mask, as Direct3D's does.
+    glBindFramebuffer(GL_FRAMEBUFFER, c->Framebuffer(target->texture->texture, 0));
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearBufferfv(GL_COLOR, 0, rgba);
+    ApplyBlend(c->blend, nullptr);
+    c->BindTargets();
+}
+
+void ClearDepthStencilView(Context* c, DepthStencilView* depth, uint32_t clearFlags, float depthValue, uint8_t)
+{
+    if (!depth || !(clearFlags & kClearDepth))
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, c->Framebuffer(0, depth->texture->texture));
+    glDepthMask(GL_TRUE);
+    glClearBufferfv(GL_DEPTH, 0, &depthValue);
+    ApplyDepth(c->depthState);
+    c->BindTargets();
+}
+
+void Draw(Context* c, uint32_t vertexCount, uint32_t startVertex)
+{
+    if (vertexCount == 0 || !Prepare(*c))
+        return;
+    glDrawArrays(Mode(c->topology), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+}
+
+void DrawIndexed(Context* c, uint32_t indexCount, uint32_t startIndex, int32_t baseVertex)
+{
+    if (indexCount == 0 || !c->indexBuffer || !Prepare(*c))
+        return;
+    const bool wide = c->indexFormat != Format::Unknown && static_cast<uint32_t>(c->indexFormat) != 57;   // R16_UINT
+    const uintptr_t offset = c->indexOffset + static_cast<uintptr_t>(startIndex) * (wide ? 4 : 2);
+    glDrawElementsBaseVertex(Mode(c->topology), static_cast<GLsizei>(indexCount),
+                             wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(offset),
+                             baseVertex);
+}
+
+Result Present(SwapChain* swapChain, uint32_t syncInterval, uint32_t)
+{
+    SDL_Window* window = linux_backend::MainWindow();
+    if (!swapChain || !window)
+        return linux_backend::kInvalidCall;
+    if (syncInterval != swapChain->syncInterval) {
+        SDL_GL_SetSwapInterval(static_cast<int>(syncInterval));
+        swapChain->syncInterval = syncInterval;
+    }
+    // The back buffer is stored top row first and the window bottom row first: the copy flips
+    // it, and stretches it to the window's size as DXGI does.
+    const TextureDesc& desc = swapChain->backBuffer->desc;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    GLint drawFramebuffer = 0, readFramebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    static GLuint source = 0;
+    if (!source)
+        glGenFramebuffers(1, &source);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, swapChain->backBuffer->texture, 0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool same = width == static_cast<int>(desc.width) && height == static_cast<int>(desc.height);
+    glBlitFramebuffer(0, 0, static_cast<GLint>(desc.width), static_cast<GLint>(desc.height), 0, height, width, 0,
+                      GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(window);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+    return 0;
+}
+
+} // namespace gfx

@@ -1,0 +1,64 @@
+// The one OpenGL context of the process, on the main window. Implements EnsureGlContext and
+// DestroyGlContext of platform/linux/GlObjects.h.
+#include "platform/linux/GlObjects.h"
+#include <cstdio>
+#include <cstring>
+
+namespace {
+SDL_GLContext glContext = nullptr;
+bool failed = false;
+
+bool HasExtension(const char* name)
+{
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const auto* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (extension && std::strcmp(extension, name) == 0)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+namespace linux_backend {
+
+bool EnsureGlContext()
+{
+    if (glContext)
+        return true;
+    if (failed || !MainWindow())
+        return false;
+    failed = true;
+    glContext = SDL_GL_CreateContext(MainWindow());
+    if (!glContext) {
+        std::fprintf(stderr, "Glimmerfen: no OpenGL 3.3 core context: %s\n", SDL_GetError());
+        return false;
+    }
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    // Direct3D's clip space (depth 0 to 1, y up meaning the first row) is what the shared
+    // matrices and shaders produce; clip control gives GL the same without touching them.
+    const bool clipControl = major > 4 || (major == 4 && minor >= 5) || HasExtension("GL_ARB_clip_control");
+    if (major < 3 || (major == 3 && minor < 3) || !clipControl) {
+        std::fprintf(stderr, "Glimmerfen: OpenGL 3.3 with clip control is needed; the driver (%s) offers %d.%d%s\n",
+                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)), major, minor,
+                     clipControl ? "" : " without clip control");
+        SDL_GL_DeleteContext(glContext);
+        glContext = nullptr;
+        return false;
+    }
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    failed = false;
+    return true;
+}
+
+void DestroyGlContext()
+{
+    if (glContext)
+        SDL_GL_DeleteContext(glContext);
+    glContext = nullptr;
+}
+
+} // namespace linux_backend

@@ -1,0 +1,46 @@
+// The configuration file read with the portable INI reader, which follows the rules of
+// GetPrivateProfileIntW / GetPrivateProfileStringW / StrToIntExW. Implements platform/Ini.h.
+#include "platform/Ini.h"
+#include "platform/linux/LinuxCommon.h"
+#include "platform/portable/IniFile.h"
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+std::optional<std::u16string> LookUp(const char16_t* section, const char16_t* key, const char16_t* path)
+{
+    if (!section || !key || !path)
+        return std::nullopt;
+    std::ifstream file(linux_backend::LocalPath(path), std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return IniFile::Parse(bytes.str()).Find(section, key);
+}
+
+} // namespace
+
+int32_t IniReadInt(const char16_t* section, const char16_t* key, int32_t fallback, const char16_t* path)
+{
+    const auto value = LookUp(section, key, path);
+    return value ? IniValueToInt(*value, fallback) : fallback;
+}
+
+uint32_t IniReadString(const char16_t* section, const char16_t* key, const char16_t* fallback, char16_t* buffer,
+                       uint32_t capacity, const char16_t* path)
+{
+    if (!buffer || capacity == 0)
+        return 0;
+    const auto value = LookUp(section, key, path);
+    const std::u16string text = value ? *value : std::u16string(fallback ? fallback : u"");
+    const uint32_t length = static_cast<uint32_t>(std::min<size_t>(text.size(), capacity - 1));
+    text.copy(buffer, length);
+    buffer[length] = 0;
+    return length;
+}
+
+bool ParseIntegerText(const char16_t* text, int32_t& value) { return ParseIntegerWithHex(text, value); }

@@ -1,0 +1,113 @@
+// The main window with SDL2: creation, showing, the desktop size, the cursor and message boxes.
+// Implements platform/Window.h (the message queue is in Messages.cpp).
+#include "platform/Window.h"
+#include "platform/linux/LinuxCommon.h"
+#include "platform/linux/Messages.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+SDL_Window* mainWindow = nullptr;
+}
+
+namespace linux_backend {
+
+bool EnsureVideo()
+{
+    static int started = 0;   // 1 running, -1 could not start
+    if (started != 0)
+        return started > 0;
+    started = -1;
+    // The window's close button is the program's business (it ends through the window procedure);
+    // SDL's own signal handlers stay, so Ctrl+C in the terminal ends the game the same way.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Controllers report while the window is in the background too, as XInput does.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "Glimmerfen: no window system: %s\n", SDL_GetError());
+        return false;
+    }
+    // Without a display SDL quietly picks a driver that shows nothing; a player would see a game
+    // that runs invisibly, so that counts as having no window system.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((!asked || !*asked) && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
+        std::fprintf(stderr, "Glimmerfen: no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?)\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "Glimmerfen: no game controllers: %s\n", SDL_GetError());
+    started = 1;
+    return true;
+}
+
+SDL_Window* MainWindow() { return mainWindow; }
+
+} // namespace linux_backend
+
+void CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedure, void* context)
+{
+    linux_backend::SetWindowProcedure(procedure, context);
+    if (!linux_backend::EnsureVideo())
+        return;
+    // The device draws with OpenGL into targets of its own; the window needs no depth buffer.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    if (desc.popup)
+        flags |= SDL_WINDOW_BORDERLESS;
+    mainWindow = SDL_CreateWindow(linux_backend::Utf8(desc.title).c_str(), desc.x, desc.y,
+                                  desc.width > 0 ? desc.width : 1, desc.height > 0 ? desc.height : 1, flags);
+    if (!mainWindow)
+        std::fprintf(stderr, "Glimmerfen: the window could not be created: %s\n", SDL_GetError());
+}
+
+void ShowMainWindow(int showCommand)
+{
+    if (!mainWindow)
+        return;
+    // The show commands of Windows that the program may pass: hide, minimise, maximise, show.
+    switch (showCommand) {
+    case 0: SDL_HideWindow(mainWindow); break;
+    case 2: case 6: case 7: case 11: SDL_MinimizeWindow(mainWindow); break;
+    case 3: SDL_MaximizeWindow(mainWindow); break;
+    default: SDL_ShowWindow(mainWindow); SDL_RaiseWindow(mainWindow); break;
+    }
+}
+
+WindowRect DesktopRect()
+{
+    SDL_DisplayMode mode{};
+    if (!linux_backend::EnsureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return {};
+    return {0, 0, mode.w, mode.h};
+}
+
+void HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
+
+void ConfineCursor(const WindowRect&)
+{
+    // Relative mode keeps the pointer inside the window and, unlike a confined cursor that stops
+    // at the edge, keeps reporting motion: what raw input gives on Windows.
+    if (mainWindow)
+        SDL_SetRelativeMouseMode(SDL_TRUE);
+}
+
+void ShowMessageBox(const char16_t* text, const char16_t* caption)
+{
+    const std::string message = linux_backend::Utf8(text), title = linux_backend::Utf8(caption);
+    // Also on standard error: the box may not be seen (no display), and a terminal keeps it.
+    std::fprintf(stderr, "%s: %s\n\n", title.c_str(), message.c_str());
+    std::fflush(stderr);
+    // A pointer held by the game could not reach the OK button.
+    if (SDL_GetRelativeMouseMode())
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), mainWindow) != 0)
+        std::fprintf(stderr, "Glimmerfen: the message box could not be shown: %s\n", SDL_GetError());
+}
