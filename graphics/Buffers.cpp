@@ -14,15 +14,15 @@ Result LoadStartingGraphics(App& app)
     const uint32_t write = gfx::kCpuAccessWrite;
     const gfx::BufferDesc vertexDesc{kVertexCapacity * sizeof(ColorVertex), gfx::Usage::Dynamic,
                                      gfx::kBindVertexBuffer, write, 0, 0};
-    if (!CheckResult(app, 80, gfx::CreateBuffer(d.device, vertexDesc, &d.vertexBuffer)))
+    if (!CheckResult(app, FailureCode::CreateVertexBuffer, gfx::CreateBuffer(d.device, vertexDesc, &d.vertexBuffer)))
         return app.lastResult;
     const gfx::BufferDesc constantDesc{sizeof(ObjectConstants), gfx::Usage::Dynamic, gfx::kBindConstantBuffer,
                                        write, 0, 0};
-    if (!CheckResult(app, 81, gfx::CreateBuffer(d.device, constantDesc, &d.constantBuffer)))
+    if (!CheckResult(app, FailureCode::CreateConstantBuffer, gfx::CreateBuffer(d.device, constantDesc, &d.constantBuffer)))
         return app.lastResult;
     const gfx::BufferDesc indexDesc{kIndexCapacity * sizeof(uint32_t), gfx::Usage::Dynamic,
                                     gfx::kBindIndexBuffer, write, 0, 0};
-    if (!CheckResult(app, 82, gfx::CreateBuffer(d.device, indexDesc, &d.indexBuffer)))
+    if (!CheckResult(app, FailureCode::CreateIndexBuffer, gfx::CreateBuffer(d.device, indexDesc, &d.indexBuffer)))
         return app.lastResult;
 
     gfx::IASetVertexBuffer(d.context, 0, d.vertexBuffer, sizeof(ColorVertex), 0);

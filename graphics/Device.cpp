@@ -28,36 +28,36 @@ Result InitDevice(App& app)
         config.tripleBuffering ? 3u : 1u,
         !config.fullscreen,
         gfx::kSwapEffectDiscard, gfx::kSwapChainAllowModeSwitch};
-    if (!CheckResult(app, 32, gfx::CreateDeviceAndSwapChain(deviceDesc, swapChainDesc, &d.device, &d.context, &d.swapChain)))
+    if (!CheckResult(app, FailureCode::CreateSwapChain, gfx::CreateDeviceAndSwapChain(deviceDesc, swapChainDesc, &d.device, &d.context, &d.swapChain)))
         return app.lastResult;
 
     // 32-bit float depth, no stencil bits.
     const gfx::TextureDesc depthDesc{width, height, 1, 1, gfx::Format::D32Float, 1, 0,
                                      gfx::Usage::Default, gfx::kBindDepthStencil, 0, 0};
     gfx::Texture2D* depthTexture = nullptr;
-    if (!CheckResult(app, 35, gfx::CreateTexture2D(d.device, depthDesc, &depthTexture)))
+    if (!CheckResult(app, FailureCode::CreateDepthTexture, gfx::CreateTexture2D(d.device, depthDesc, &depthTexture)))
         return app.lastResult;
 
     gfx::DepthStencilDesc depthOn{};
     depthOn.depthEnable = true;
     depthOn.depthWriteMask = gfx::kDepthWriteMaskAll;
     depthOn.depthFunc = gfx::Comparison::Less;
-    if (!CheckResult(app, 36, gfx::CreateDepthStencilState(d.device, depthOn, &d.depthOnState)))
+    if (!CheckResult(app, FailureCode::CreateDepthState, gfx::CreateDepthStencilState(d.device, depthOn, &d.depthOnState)))
         return app.lastResult;
     gfx::DepthStencilDesc depthOff = depthOn;
     depthOff.depthEnable = false;
-    if (!CheckResult(app, 36, gfx::CreateDepthStencilState(d.device, depthOff, &d.depthOffState)))
+    if (!CheckResult(app, FailureCode::CreateDepthState, gfx::CreateDepthStencilState(d.device, depthOff, &d.depthOffState)))
         return app.lastResult;
     gfx::OMSetDepthStencilState(d.context, d.depthOnState, 1);
 
     const gfx::DepthStencilViewDesc viewDesc{depthDesc.format, gfx::kDsvDimensionTexture2D, 0, 0};
-    if (!CheckResult(app, 37, gfx::CreateDepthStencilView(d.device, depthTexture, viewDesc, &d.depthStencilView)))
+    if (!CheckResult(app, FailureCode::CreateDepthView, gfx::CreateDepthStencilView(d.device, depthTexture, viewDesc, &d.depthStencilView)))
         return app.lastResult;
 
     gfx::Texture2D* backBuffer = nullptr;
-    if (!CheckResult(app, 33, gfx::GetSwapChainBuffer(d.swapChain, 0, &backBuffer)))
+    if (!CheckResult(app, FailureCode::GetSurfaceBuffer, gfx::GetSwapChainBuffer(d.swapChain, 0, &backBuffer)))
         return app.lastResult;
-    if (!CheckResult(app, 34, gfx::CreateRenderTargetView(d.device, backBuffer, &d.renderTargetView)))
+    if (!CheckResult(app, FailureCode::CreateRenderTarget, gfx::CreateRenderTargetView(d.device, backBuffer, &d.renderTargetView)))
         return app.lastResult;
     gfx::Release(backBuffer);
     gfx::OMSetRenderTargets(d.context, d.renderTargetView, d.depthStencilView);
@@ -65,7 +65,7 @@ Result InitDevice(App& app)
     // The pipeline's default rasterizer state has the same settings, so it is kept, never bound.
     const gfx::RasterizerDesc rasterizer{gfx::FillMode::Solid, gfx::CullMode::Back, false, 0, 0.0f, 0.0f,
                                          true, false, false, false};
-    if (!CheckResult(app, 38, gfx::CreateRasterizerState(d.device, rasterizer, &d.rasterizerState)))
+    if (!CheckResult(app, FailureCode::CreateRasterizerState, gfx::CreateRasterizerState(d.device, rasterizer, &d.rasterizerState)))
         return app.lastResult;
 
     gfx::RSSetViewport(d.context, {0.0f, 0.0f, static_cast<float>(config.windowWidth),
@@ -74,7 +74,7 @@ Result InitDevice(App& app)
     gfx::BlendDesc blend{};
     blend.target0 = {true, gfx::Blend::SrcAlpha, gfx::Blend::InvSrcAlpha, gfx::BlendOp::Add,
                      gfx::Blend::One, gfx::Blend::Zero, gfx::BlendOp::Add, 0x0F};
-    if (!CheckResult(app, 39, gfx::CreateBlendState(d.device, blend, &d.alphaBlendState)))
+    if (!CheckResult(app, FailureCode::CreateBlendState, gfx::CreateBlendState(d.device, blend, &d.alphaBlendState)))
         return app.lastResult;
     gfx::OMSetBlendState(d.context, d.alphaBlendState, nullptr, 0xFFFFFFFFu);
 

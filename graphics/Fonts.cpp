@@ -7,12 +7,12 @@ Result LoadFonts(App& app)
 {
     FontSet& fonts = app.graphics.fonts;
     app.console.Write(u"Loading fonts... ");
-    if (!CheckResult(app, 64, gfx::CreateFontFactory(gfx::kFontLibraryVersion, &fonts.factory)))
+    if (!CheckResult(app, FailureCode::CreateFontFactory, gfx::CreateFontFactory(gfx::kFontLibraryVersion, &fonts.factory)))
         return app.lastResult;
     // No text uses "Arial", yet a system without it fails start-up like one without "Courier".
-    if (!CheckResult(app, 65, gfx::CreateFontWrapper(fonts.factory, app.graphics.device.device, u"Arial", &fonts.arialFont)))
+    if (!CheckResult(app, FailureCode::CreateFont, gfx::CreateFontWrapper(fonts.factory, app.graphics.device.device, u"Arial", &fonts.arialFont)))
         return app.lastResult;
-    if (!CheckResult(app, 65, gfx::CreateFontWrapper(fonts.factory, app.graphics.device.device, u"Courier", &fonts.courierFont)))
+    if (!CheckResult(app, FailureCode::CreateFont, gfx::CreateFontWrapper(fonts.factory, app.graphics.device.device, u"Courier", &fonts.courierFont)))
         return app.lastResult;
     app.console.Write(u"done\n");
     return 0;

@@ -16,21 +16,21 @@ Result EnumerateHardware(App& app)
 
     // On a failure the objects obtained so far are not released: the program is about to end.
     gfx::Factory* factory = nullptr;
-    if (!CheckResult(app, 16, gfx::CreateFactory(&factory)))
+    if (!CheckResult(app, FailureCode::CreateFactory, gfx::CreateFactory(&factory)))
         return app.lastResult;
     gfx::Adapter* adapter = nullptr;
-    if (!CheckResult(app, 17, gfx::EnumAdapters(factory, 0, &adapter)))
+    if (!CheckResult(app, FailureCode::EnumerateAdapter, gfx::EnumAdapters(factory, 0, &adapter)))
         return app.lastResult;
     gfx::Output* output = nullptr;
-    if (!CheckResult(app, 18, gfx::EnumOutputs(adapter, 0, &output)))
+    if (!CheckResult(app, FailureCode::EnumerateOutput, gfx::EnumOutputs(adapter, 0, &output)))
         return app.lastResult;
 
     const gfx::Format format = gfx::Format::R8G8B8A8Unorm;
     uint32_t count = 0;
-    if (!CheckResult(app, 19, gfx::GetDisplayModeList(output, format, gfx::kEnumModesInterlaced, &count, nullptr)))
+    if (!CheckResult(app, FailureCode::CountDisplayModes, gfx::GetDisplayModeList(output, format, gfx::kEnumModesInterlaced, &count, nullptr)))
         return app.lastResult;
     std::vector<gfx::DisplayMode> modes(count);
-    if (!CheckResult(app, 20, gfx::GetDisplayModeList(output, format, gfx::kEnumModesInterlaced, &count, modes.data())))
+    if (!CheckResult(app, FailureCode::ListDisplayModes, gfx::GetDisplayModeList(output, format, gfx::kEnumModesInterlaced, &count, modes.data())))
         return app.lastResult;
     modes.resize(count);
 
@@ -48,7 +48,7 @@ Result EnumerateHardware(App& app)
     }
 
     uint64_t videoMemory = 0;
-    if (!CheckResult(app, 21, gfx::GetDedicatedVideoMemory(adapter, &videoMemory)))
+    if (!CheckResult(app, FailureCode::ReadAdapterDescription, gfx::GetDedicatedVideoMemory(adapter, &videoMemory)))
         return app.lastResult;
     info.videoMemoryMB = static_cast<int32_t>(videoMemory >> 20);
     console.WriteNumber(info.videoMemoryMB);
@@ -61,7 +61,7 @@ Result EnumerateHardware(App& app)
 
     uint64_t totalPhysical = 0;
     const Result memory = ReadTotalPhysicalMemory(totalPhysical);
-    if (Failed(memory) && !CheckResult(app, 22, memory))
+    if (Failed(memory) && !CheckResult(app, FailureCode::ReadMemoryStatus, memory))
         return app.lastResult;
     info.totalPhysicalMemory = totalPhysical;
 

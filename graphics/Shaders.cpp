@@ -35,18 +35,18 @@ bool LoadShaderProgram(App& app, const char16_t* name, ShaderProgram& program)
     const std::u16string path = u".\\Shaders\\" + std::u16string(name) + u".hlsl";
 
     CompiledCode vertexCode;
-    if (!CheckResult(app, 48, gfx::CompileShaderFromFile(path.c_str(), "VShader", "vs_4_0", &vertexCode.blob)))
+    if (!CheckResult(app, FailureCode::CompileShader, gfx::CompileShaderFromFile(path.c_str(), "VShader", "vs_4_0", &vertexCode.blob)))
         return false;
-    if (!CheckResult(app, 49, gfx::CreateVertexShader(device, vertexCode.data(), vertexCode.size(), &program.vertexShader)))
+    if (!CheckResult(app, FailureCode::CreateShader, gfx::CreateVertexShader(device, vertexCode.data(), vertexCode.size(), &program.vertexShader)))
         return false;
-    if (!CheckResult(app, 50, gfx::CreateInputLayout(device, kColorVertexLayout, 2, vertexCode.data(),
+    if (!CheckResult(app, FailureCode::CreateInputLayout, gfx::CreateInputLayout(device, kColorVertexLayout, 2, vertexCode.data(),
                                                      vertexCode.size(), &program.inputLayout)))
         return false;
 
     CompiledCode pixelCode;
-    if (!CheckResult(app, 48, gfx::CompileShaderFromFile(path.c_str(), "PShader", "ps_4_0", &pixelCode.blob)))
+    if (!CheckResult(app, FailureCode::CompileShader, gfx::CompileShaderFromFile(path.c_str(), "PShader", "ps_4_0", &pixelCode.blob)))
         return false;
-    if (!CheckResult(app, 49, gfx::CreatePixelShader(device, pixelCode.data(), pixelCode.size(), &program.pixelShader)))
+    if (!CheckResult(app, FailureCode::CreateShader, gfx::CreatePixelShader(device, pixelCode.data(), pixelCode.size(), &program.pixelShader)))
         return false;
 
     program.loaded = true;

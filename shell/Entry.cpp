@@ -7,19 +7,19 @@
 namespace {
 
 struct Stage {
-    uint32_t failureCode;
+    FailureCode failureCode;
     Result (*run)(App&);
 };
 
 // Order matters: each stage builds on the ones before it.
 const Stage kStages[] = {
-    {0, EnumerateHardware},
-    {1, InitDevice},
-    {2, RegisterInput},
-    {3, LoadShaders},
-    {4, LoadFonts},
-    {5, LoadStartingGraphics},
-    {6, InitPhysics},
+    {FailureCode::HardwareStage, EnumerateHardware},
+    {FailureCode::DeviceStage, InitDevice},
+    {FailureCode::InputStage, RegisterInput},
+    {FailureCode::ShaderStage, LoadShaders},
+    {FailureCode::FontStage, LoadFonts},
+    {FailureCode::StartingGraphicsStage, LoadStartingGraphics},
+    {FailureCode::PhysicsStage, InitPhysics},
 };
 
 // The message pump of one pass: raw input to its handler, the rest to the window procedure.

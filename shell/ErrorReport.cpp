@@ -8,44 +8,44 @@
 namespace {
 
 struct FailureEntry {
-    uint32_t code;
+    FailureCode code;
     const char16_t* text;
 };
 
 const FailureEntry kFailures[] = {
-    {0, u"Hardware enumeration failed! Program will now terminate."},
-    {1, u"DirectX11 initialization failed! Program will now terminate."},
-    {2, u"HID objects registration failed! Program will now terminate."},
-    {3, u"Shaders initialization failed! Program will now terminate."},
-    {4, u"Fonts initialization failed! Program will now terminate."},
-    {5, u"Graphics initialization failed! Program will now terminate."},
-    {6, u"Physics initialization failed! Program will now terminate."},
-    {16, u"Unable to create DirectX graphics interface factory.\nError code: %s (0x%X)"},
-    {17, u"Unable to enumerate graphic adapter.\nError code: %s (0x%X)"},
-    {18, u"Unable to enumerate output device.\nError code: %s (0x%X)"},
-    {19, u"Unable to enumerate output modes count.\nError code: %s (0x%X)"},
-    {20, u"Unable to fill output modes list.\nError code: %s (0x%X)"},
-    {21, u"Unable to get GPU description.\nError code: %s (0x%X)"},
-    {22, u"Unable to get memory info.\nError code: %s (0x%X)"},
-    {32, u"Unable to create swapchain.\nError code: %s (0x%X)"},
-    {33, u"Unable to create surface buffer.\nError code: %s (0x%X)"},
-    {34, u"Unable to create render target.\nError code: %s (0x%X)"},
-    {35, u"Unable to create depth stencil texture.\nError code: %s (0x%X)"},
-    {36, u"Unable to create depth stencil state.\nError code: %s (0x%X)"},
-    {37, u"Unable to create depth stencil view.\nError code: %s (0x%X)"},
-    {38, u"Unable to create rasterizer state.\nError code: %s (0x%X)"},
-    {39, u"Unable to create alpha blending state.\nError code: %s (0x%X)"},
-    {48, u"Unable to compile shader from file.\nError code: %s (0x%X)"},
-    {49, u"Unable to create shader.\nError code: %s (0x%X)"},
-    {50, u"Unable to create input layout from shader.\nError code: %s (0x%X)"},
-    {64, u"Unable to create font wrapper factory.\nError code: %s (0x%X)"},
-    {65, u"Unable to create font wrapper.\nError code: %s (0x%X)"},
-    {80, u"Unable to create vertex buffer.\nError code: %s (0x%X)"},
-    {81, u"Unable to create constant buffer.\nError code: %s (0x%X)"},
-    {82, u"Unable to create index buffer.\nError code: %s (0x%X)"},
+    {FailureCode::HardwareStage, u"Hardware enumeration failed! Program will now terminate."},
+    {FailureCode::DeviceStage, u"DirectX11 initialization failed! Program will now terminate."},
+    {FailureCode::InputStage, u"HID objects registration failed! Program will now terminate."},
+    {FailureCode::ShaderStage, u"Shaders initialization failed! Program will now terminate."},
+    {FailureCode::FontStage, u"Fonts initialization failed! Program will now terminate."},
+    {FailureCode::StartingGraphicsStage, u"Graphics initialization failed! Program will now terminate."},
+    {FailureCode::PhysicsStage, u"Physics initialization failed! Program will now terminate."},
+    {FailureCode::CreateFactory, u"Unable to create DirectX graphics interface factory.\nError code: %s (0x%X)"},
+    {FailureCode::EnumerateAdapter, u"Unable to enumerate graphic adapter.\nError code: %s (0x%X)"},
+    {FailureCode::EnumerateOutput, u"Unable to enumerate output device.\nError code: %s (0x%X)"},
+    {FailureCode::CountDisplayModes, u"Unable to enumerate output modes count.\nError code: %s (0x%X)"},
+    {FailureCode::ListDisplayModes, u"Unable to fill output modes list.\nError code: %s (0x%X)"},
+    {FailureCode::ReadAdapterDescription, u"Unable to get GPU description.\nError code: %s (0x%X)"},
+    {FailureCode::ReadMemoryStatus, u"Unable to get memory info.\nError code: %s (0x%X)"},
+    {FailureCode::CreateSwapChain, u"Unable to create swapchain.\nError code: %s (0x%X)"},
+    {FailureCode::GetSurfaceBuffer, u"Unable to create surface buffer.\nError code: %s (0x%X)"},
+    {FailureCode::CreateRenderTarget, u"Unable to create render target.\nError code: %s (0x%X)"},
+    {FailureCode::CreateDepthTexture, u"Unable to create depth stencil texture.\nError code: %s (0x%X)"},
+    {FailureCode::CreateDepthState, u"Unable to create depth stencil state.\nError code: %s (0x%X)"},
+    {FailureCode::CreateDepthView, u"Unable to create depth stencil view.\nError code: %s (0x%X)"},
+    {FailureCode::CreateRasterizerState, u"Unable to create rasterizer state.\nError code: %s (0x%X)"},
+    {FailureCode::CreateBlendState, u"Unable to create alpha blending state.\nError code: %s (0x%X)"},
+    {FailureCode::CompileShader, u"Unable to compile shader from file.\nError code: %s (0x%X)"},
+    {FailureCode::CreateShader, u"Unable to create shader.\nError code: %s (0x%X)"},
+    {FailureCode::CreateInputLayout, u"Unable to create input layout from shader.\nError code: %s (0x%X)"},
+    {FailureCode::CreateFontFactory, u"Unable to create font wrapper factory.\nError code: %s (0x%X)"},
+    {FailureCode::CreateFont, u"Unable to create font wrapper.\nError code: %s (0x%X)"},
+    {FailureCode::CreateVertexBuffer, u"Unable to create vertex buffer.\nError code: %s (0x%X)"},
+    {FailureCode::CreateConstantBuffer, u"Unable to create constant buffer.\nError code: %s (0x%X)"},
+    {FailureCode::CreateIndexBuffer, u"Unable to create index buffer.\nError code: %s (0x%X)"},
 };
 
-const char16_t* FailureFormat(uint32_t failureCode)
+const char16_t* FailureFormat(FailureCode failureCode)
 {
     for (const FailureEntry& entry : kFailures)
         if (entry.code == failureCode)
@@ -68,7 +68,7 @@ std::u16string ResultCodeText(Result code)
     return FormatText(64, "Unknown error 0x%0lX", static_cast<unsigned long>(bits));
 }
 
-std::u16string FailureMessage(uint32_t failureCode, Result code)
+std::u16string FailureMessage(FailureCode failureCode, Result code)
 {
     // Only two placeholders exist in the table: %s for the text and %X inside "0x%X".
     std::u16string message;
@@ -88,7 +88,7 @@ std::u16string FailureMessage(uint32_t failureCode, Result code)
     return message;
 }
 
-bool CheckResult(App& app, uint32_t failureCode, Result code)
+bool CheckResult(App& app, FailureCode failureCode, Result code)
 {
     app.lastResult = code;
     if (Succeeded(code))

@@ -1,6 +1,7 @@
 #pragma once
 // The one path for failures the user is told about: record, log, message box.
 #include "platform/Result.h"
+#include "shell/FailureCode.h"
 #include <cstdint>
 #include <string>
 
@@ -10,8 +11,8 @@ struct App;
 std::u16string ResultCodeText(Result code);
 
 // The message box text for a failure code, formatted and cut to fit 512 characters.
-std::u16string FailureMessage(uint32_t failureCode, Result code);
+std::u16string FailureMessage(FailureCode failureCode, Result code);
 
 // Stores code in app.lastResult. True for success; on failure logs the failure line, shows the
 // failure code's message box and returns false.
-bool CheckResult(App& app, uint32_t failureCode, Result code);
+bool CheckResult(App& app, FailureCode failureCode, Result code);

@@ -3,6 +3,7 @@
 #include "platform/headless/Headless.h"
 #include "platform/headless/RecordedCalls.h"
 #include "shell/App.h"
+#include "shell/FailureCode.h"
 #include "shell/Text.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -34,7 +35,7 @@ constexpr Result kUnspecified = static_cast<Result>(0x80004005u);   // the syste
 constexpr Result kNoText = static_cast<Result>(0x887A0001u);        // it has none
 
 struct FailureCase {
-    uint32_t failureCode;
+    FailureCode failureCode;
     const char* operation;
     int occurrence;
     Result code;
@@ -44,33 +45,33 @@ struct FailureCase {
 };
 
 const FailureCase kCases[] = {
-    {16, "CreateFactory", 1, kUnspecified, 0, "", "Unable to create DirectX graphics interface factory."},
-    {17, "EnumAdapters", 1, kNoText, 0, "", "Unable to enumerate graphic adapter."},
-    {18, "EnumOutputs", 1, kUnspecified, 0, "", "Unable to enumerate output device."},
-    {19, "GetDisplayModeList", 1, kNoText, 0, "", "Unable to enumerate output modes count."},
-    {20, "GetDisplayModeList", 2, kUnspecified, 0, "", "Unable to fill output modes list."},
-    {21, "GetDedicatedVideoMemory", 1, kNoText, 0, "60 1 ", "Unable to get GPU description."},
-    {22, "ReadTotalPhysicalMemory", 1, kUnspecified, 0, "60 1 512mb ", "Unable to get memory info."},
-    {32, "CreateDeviceAndSwapChain", 1, kNoText, 1, "", "Unable to create swapchain."},
-    {35, "CreateTexture2D", 1, kUnspecified, 1, "", "Unable to create depth stencil texture."},
-    {36, "CreateDepthStencilState", 1, kNoText, 1, "", "Unable to create depth stencil state."},
-    {36, "CreateDepthStencilState", 2, kUnspecified, 1, "", "Unable to create depth stencil state."},
-    {37, "CreateDepthStencilView", 1, kNoText, 1, "", "Unable to create depth stencil view."},
-    {33, "GetSwapChainBuffer", 1, kUnspecified, 1, "", "Unable to create surface buffer."},
-    {34, "CreateRenderTargetView", 1, kNoText, 1, "", "Unable to create render target."},
-    {38, "CreateRasterizerState", 1, kUnspecified, 1, "", "Unable to create rasterizer state."},
-    {39, "CreateBlendState", 1, kNoText, 1, "", "Unable to create alpha blending state."},
-    {48, "CompileShaderFromFile", 1, kUnspecified, 3, "", "Unable to compile shader from file."},
-    {49, "CreateVertexShader", 1, kNoText, 3, "", "Unable to create shader."},
-    {50, "CreateInputLayout", 1, kUnspecified, 3, "", "Unable to create input layout from shader."},
-    {48, "CompileShaderFromFile", 2, kNoText, 3, "", "Unable to compile shader from file."},
-    {49, "CreatePixelShader", 3, kUnspecified, 3, "", "Unable to create shader."},
-    {64, "CreateFontFactory", 1, kNoText, 4, "", "Unable to create font wrapper factory."},
-    {65, "CreateFontWrapper", 1, kUnspecified, 4, "", "Unable to create font wrapper."},
-    {65, "CreateFontWrapper", 2, kNoText, 4, "", "Unable to create font wrapper."},
-    {80, "CreateBuffer", 1, kUnspecified, 5, "", "Unable to create vertex buffer."},
-    {81, "CreateBuffer", 2, kNoText, 5, "", "Unable to create constant buffer."},
-    {82, "CreateBuffer", 3, kUnspecified, 5, "", "Unable to create index buffer."},
+    {FailureCode::CreateFactory, "CreateFactory", 1, kUnspecified, 0, "", "Unable to create DirectX graphics interface factory."},
+    {FailureCode::EnumerateAdapter, "EnumAdapters", 1, kNoText, 0, "", "Unable to enumerate graphic adapter."},
+    {FailureCode::EnumerateOutput, "EnumOutputs", 1, kUnspecified, 0, "", "Unable to enumerate output device."},
+    {FailureCode::CountDisplayModes, "GetDisplayModeList", 1, kNoText, 0, "", "Unable to enumerate output modes count."},
+    {FailureCode::ListDisplayModes, "GetDisplayModeList", 2, kUnspecified, 0, "", "Unable to fill output modes list."},
+    {FailureCode::ReadAdapterDescription, "GetDedicatedVideoMemory", 1, kNoText, 0, "60 1 ", "Unable to get GPU description."},
+    {FailureCode::ReadMemoryStatus, "ReadTotalPhysicalMemory", 1, kUnspecified, 0, "60 1 512mb ", "Unable to get memory info."},
+    {FailureCode::CreateSwapChain, "CreateDeviceAndSwapChain", 1, kNoText, 1, "", "Unable to create swapchain."},
+    {FailureCode::CreateDepthTexture, "CreateTexture2D", 1, kUnspecified, 1, "", "Unable to create depth stencil texture."},
+    {FailureCode::CreateDepthState, "CreateDepthStencilState", 1, kNoText, 1, "", "Unable to create depth stencil state."},
+    {FailureCode::CreateDepthState, "CreateDepthStencilState", 2, kUnspecified, 1, "", "Unable to create depth stencil state."},
+    {FailureCode::CreateDepthView, "CreateDepthStencilView", 1, kNoText, 1, "", "Unable to create depth stencil view."},
+    {FailureCode::GetSurfaceBuffer, "GetSwapChainBuffer", 1, kUnspecified, 1, "", "Unable to create surface buffer."},
+    {FailureCode::CreateRenderTarget, "CreateRenderTargetView", 1, kNoText, 1, "", "Unable to create render target."},
+    {FailureCode::CreateRasterizerState, "CreateRasterizerState", 1, kUnspecified, 1, "", "Unable to create rasterizer state."},
+    {FailureCode::CreateBlendState, "CreateBlendState", 1, kNoText, 1, "", "Unable to create alpha blending state."},
+    {FailureCode::CompileShader, "CompileShaderFromFile", 1, kUnspecified, 3, "", "Unable to compile shader from file."},
+    {FailureCode::CreateShader, "CreateVertexShader", 1, kNoText, 3, "", "Unable to create shader."},
+    {FailureCode::CreateInputLayout, "CreateInputLayout", 1, kUnspecified, 3, "", "Unable to create input layout from shader."},
+    {FailureCode::CompileShader, "CompileShaderFromFile", 2, kNoText, 3, "", "Unable to compile shader from file."},
+    {FailureCode::CreateShader, "CreatePixelShader", 3, kUnspecified, 3, "", "Unable to create shader."},
+    {FailureCode::CreateFontFactory, "CreateFontFactory", 1, kNoText, 4, "", "Unable to create font wrapper factory."},
+    {FailureCode::CreateFont, "CreateFontWrapper", 1, kUnspecified, 4, "", "Unable to create font wrapper."},
+    {FailureCode::CreateFont, "CreateFontWrapper", 2, kNoText, 4, "", "Unable to create font wrapper."},
+    {FailureCode::CreateVertexBuffer, "CreateBuffer", 1, kUnspecified, 5, "", "Unable to create vertex buffer."},
+    {FailureCode::CreateConstantBuffer, "CreateBuffer", 2, kNoText, 5, "", "Unable to create constant buffer."},
+    {FailureCode::CreateIndexBuffer, "CreateBuffer", 3, kUnspecified, 5, "", "Unable to create index buffer."},
 };
 
 class StartupFailure : public ::testing::TestWithParam<FailureCase> {};
@@ -106,7 +107,7 @@ TEST_P(StartupFailure, ReportsTwiceAndEndsBeforeTheLoop)
 
 std::string CaseName(const ::testing::TestParamInfo<FailureCase>& info)
 {
-    return "Code" + std::to_string(info.param.failureCode) + "_" + info.param.operation + "_" +
+    return "Code" + std::to_string(static_cast<uint32_t>(info.param.failureCode)) + "_" + info.param.operation + "_" +
            std::to_string(info.param.occurrence);
 }
 

@@ -6,6 +6,9 @@
 
 namespace {
 
+// A number the failure table does not list.
+constexpr FailureCode kUnlisted = static_cast<FailureCode>(9);
+
 class ErrorReportTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -22,7 +25,7 @@ protected:
 TEST_F(ErrorReportTest, SuccessCodesAreStoredAndShowNothing)
 {
     for (Result code : {0, 1, 0x7FFFFFFF}) {
-        EXPECT_TRUE(CheckResult(*app, 32, code));
+        EXPECT_TRUE(CheckResult(*app, FailureCode::CreateSwapChain, code));
         EXPECT_EQ(app->lastResult, code);
     }
     EXPECT_TRUE(headless::MessageBoxes().empty());
@@ -32,7 +35,7 @@ TEST_F(ErrorReportTest, SuccessCodesAreStoredAndShowNothing)
 TEST_F(ErrorReportTest, FailureLogsThenShowsTheFormattedBox)
 {
     const Result code = static_cast<Result>(0x887A0001u);   // no system text on this machine
-    EXPECT_FALSE(CheckResult(*app, 32, code));
+    EXPECT_FALSE(CheckResult(*app, FailureCode::CreateSwapChain, code));
     EXPECT_EQ(app->lastResult, code);
     EXPECT_EQ(headless::ConsoleText(), u"ERROR: -2005270527\n");
     ASSERT_EQ(headless::MessageBoxes().size(), 1u);
@@ -44,32 +47,32 @@ TEST_F(ErrorReportTest, FailureLogsThenShowsTheFormattedBox)
 TEST_F(ErrorReportTest, MessageTexts)
 {
     const struct {
-        uint32_t failureCode;
+        FailureCode failureCode;
         Result code;
         const char16_t* text;
     } cases[] = {
-        {2, -1, u"HID objects registration failed! Program will now terminate."},
-        {0, -5, u"Hardware enumeration failed! Program will now terminate."},
-        {6, -5, u"Physics initialization failed! Program will now terminate."},
-        {9, -5, u""},
-        {7, -5, u""},
-        {48, static_cast<Result>(0x80070002u),
+        {FailureCode::InputStage, -1, u"HID objects registration failed! Program will now terminate."},
+        {FailureCode::HardwareStage, -5, u"Hardware enumeration failed! Program will now terminate."},
+        {FailureCode::PhysicsStage, -5, u"Physics initialization failed! Program will now terminate."},
+        {static_cast<FailureCode>(9), -5, u""},
+        {static_cast<FailureCode>(7), -5, u""},
+        {FailureCode::CompileShader, static_cast<Result>(0x80070002u),
          u"Unable to compile shader from file.\nError code: The system cannot find the file specified. (0x80070002)"},
-        {82, static_cast<Result>(0x80040201u),
+        {FailureCode::CreateIndexBuffer, static_cast<Result>(0x80040201u),
          u"Unable to create index buffer.\nError code: IDispatch error #1 (0x80040201)"},
-        {65, static_cast<Result>(0x80040200u),
+        {FailureCode::CreateFont, static_cast<Result>(0x80040200u),
          u"Unable to create font wrapper.\nError code: Unknown error 0x80040200 (0x80040200)"},
-        {22, -1, u"Unable to get memory info.\nError code: Unknown error 0xFFFFFFFF (0xFFFFFFFF)"},
+        {FailureCode::ReadMemoryStatus, -1, u"Unable to get memory info.\nError code: Unknown error 0xFFFFFFFF (0xFFFFFFFF)"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.failureCode);
+        SCOPED_TRACE(static_cast<uint32_t>(c.failureCode));
         EXPECT_EQ(FailureMessage(c.failureCode, c.code), c.text);
     }
 }
 
 TEST_F(ErrorReportTest, FailureLineOfMinusOne)
 {
-    EXPECT_FALSE(CheckResult(*app, 9, -1));
+    EXPECT_FALSE(CheckResult(*app, kUnlisted, -1));
     EXPECT_EQ(headless::ConsoleText(), u"ERROR: -1\n");
     ASSERT_EQ(headless::MessageBoxes().size(), 1u);
     EXPECT_EQ(headless::MessageBoxes()[0].text, u"");   // unknown failure code: empty box, still shown
