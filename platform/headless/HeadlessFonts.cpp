@@ -1,4 +1,4 @@
-// The headless text renderer: records each string and, like a real one, leaves its own vertex
+// Text contract (platform/Fonts.h) on the headless machine: a text renderer that records each string and, like a real one, leaves its own vertex
 // buffer, input layout, topology and shaders bound, so a pass that forgets to rebind shows.
 #include "platform/headless/HeadlessGraphicsState.h"
 #include <algorithm>

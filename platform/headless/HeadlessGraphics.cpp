@@ -1,5 +1,6 @@
-// The headless graphics device: display system, device, swap chain, states, buffers and the
-// immediate context. Every call is recorded; draws snapshot what they read.
+// Graphics contract (platform/Graphics.h) on the headless machine, all but the shader compiler:
+// display system, device, swap chain, states, buffers and the immediate context. Every call is
+// recorded; draws snapshot what they read.
 #include "platform/headless/HeadlessGraphicsState.h"
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-// Runs the game for a few seconds on the headless backend and prints what its console showed.
+// A program of its own, not a contract: runs the game for a few seconds on the headless backend and prints what its console showed.
 #include "platform/headless/Headless.h"
 #include "shell/App.h"
 #include "shell/Text.h"

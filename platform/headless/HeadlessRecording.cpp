@@ -1,4 +1,4 @@
-// The recorder of the headless graphics device and what tests read from it.
+// The headless graphics device's recorder and what tests read from it (RecordedCalls.h).
 #include "platform/headless/HeadlessGraphicsState.h"
 #include <algorithm>
 #include <cstring>

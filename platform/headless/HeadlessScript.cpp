@@ -1,8 +1,6 @@
-// Scripted frames, the clock, the message queue and the window.
-#include "platform/System.h"
-#include "platform/Window.h"
+// The headless backend's script controls (platform/headless/Headless.h): frames of events, the
+// clock, the frame limit and hook, the desktop, and failures on demand.
 #include "platform/headless/HeadlessState.h"
-#include <cstring>
 
 namespace headless {
 namespace detail {
@@ -121,12 +119,6 @@ void SetDesktopSize(int32_t width, int32_t height)
     state().desktopWidth = width;
     state().desktopHeight = height;
 }
-void SetController(uint32_t index, std::optional<ControllerState> controller)
-{
-    if (index < 4)
-        state().controllers[index] = controller;
-}
-
 void FailOperation(const std::string& operation, Result code, int occurrence)
 {
     state().failures.insert_or_assign(operation, detail::Failure{code, occurrence});
@@ -149,123 +141,4 @@ std::optional<Result> TakeFailure(std::string_view operation)
     return std::nullopt;
 }
 
-const std::vector<MessageBoxRecord>& MessageBoxes() { return state().boxes; }
-std::optional<MainWindowDesc> CreatedWindow() { return state().window; }
-int ShowCommand() { return state().showCommand; }
-int CursorHideCount() { return state().cursorHides; }
-std::optional<WindowRect> CursorClip() { return state().clip; }
-std::vector<std::pair<uint16_t, uint16_t>> RegisteredDevices() { return state().devices; }
-int FrameIndex() { return state().frame; }
-
 } // namespace headless
-
-using headless::ScriptedEvent;
-using headless::detail::state;
-
-// ---- Window.h ----
-
-void CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedure, void* context)
-{
-    auto& s = state();
-    s.window = desc;
-    s.procedure = procedure;
-    s.procedureContext = context;
-}
-
-void ShowMainWindow(int showCommand) { state().showCommand = showCommand; }
-
-WindowRect DesktopRect() { return {0, 0, state().desktopWidth, state().desktopHeight}; }
-
-void HideCursor() { ++state().cursorHides; }
-void ConfineCursor(const WindowRect& rect) { state().clip = rect; }
-
-void ShowMessageBox(const char16_t* text, const char16_t* caption)
-{
-    state().boxes.push_back({text, caption});
-}
-
-namespace {
-
-void StartFramePump(headless::detail::State& s)
-{
-    s.pumpDrained = false;
-    ++s.frame;
-    if (s.frameHook)
-        s.frameHook(s.frame);
-    auto it = s.frames.find(s.frame);
-    if (it != s.frames.end())
-        s.queue.insert(s.queue.end(), it->second.events.begin(), it->second.events.end());
-    if (s.frame >= s.frameLimit) {
-        ScriptedEvent quit{ScriptedEvent::Kind::Quit, {}, 0, {}, 0, 0, std::nullopt};
-        s.queue.push_back(quit);
-    }
-}
-
-} // namespace
-
-bool PeekNextMessage(PlatformMessage& message)
-{
-    auto& s = state();
-    if (s.pumpDrained)
-        StartFramePump(s);
-    while (s.queueHead < s.queue.size()) {
-        const ScriptedEvent event = s.queue[s.queueHead++];
-        if (event.kind == ScriptedEvent::Kind::Controller) {
-            if (event.controllerIndex < 4)
-                s.controllers[event.controllerIndex] = event.controller;
-            continue;   // not a message: the device simply reads differently from now on
-        }
-        message = PlatformMessage{};
-        switch (event.kind) {
-        case ScriptedEvent::Kind::Quit:
-            message.kind = MessageKind::Quit;
-            message.exitCode = event.exitCode;
-            break;
-        case ScriptedEvent::Kind::RawInput:
-        case ScriptedEvent::Kind::UnreadableRawInput:
-            message.kind = MessageKind::RawInput;
-            break;
-        default:
-            message.kind = MessageKind::Other;
-            break;
-        }
-        // The backend keeps the event itself; the message carries its place in the queue.
-        const size_t slot = s.queueHead - 1;
-        std::memcpy(message.native, &slot, sizeof slot);
-        return true;
-    }
-    s.queue.clear();
-    s.queueHead = 0;
-    s.pumpDrained = true;
-    return false;
-}
-
-namespace headless::detail {
-const ScriptedEvent* EventOf(const PlatformMessage& message)
-{
-    size_t slot;
-    std::memcpy(&slot, message.native, sizeof slot);
-    auto& s = state();
-    return slot < s.queue.size() ? &s.queue[slot] : nullptr;
-}
-} // namespace headless::detail
-
-void TranslateAndDispatch(const PlatformMessage& message)
-{
-    auto& s = state();
-    const ScriptedEvent* event = headless::detail::EventOf(message);
-    if (!event || event->kind != ScriptedEvent::Kind::WindowEvent || !s.procedure)
-        return;
-    const WindowEvent windowEvent = event->window;
-    s.procedure(s.procedureContext, windowEvent);   // default processing has nothing to do here
-}
-
-void PostQuit(int32_t exitCode)
-{
-    ScriptedEvent quit{ScriptedEvent::Kind::Quit, {}, 0, {}, exitCode, 0, std::nullopt};
-    state().queue.push_back(quit);
-}
-
-// ---- System.h: the clock ----
-
-int64_t ElapsedClockMs() { return headless::detail::ClockAt(state().frame); }

@@ -46,5 +46,7 @@ struct State {
 
 State& state();
 int64_t ClockAt(int frame);
+// The scripted event a message of the queue stands for; null once the queue has moved on.
+const ScriptedEvent* EventOf(const PlatformMessage& message);
 
 } // namespace headless::detail

@@ -1,4 +1,5 @@
-// The headless shader compiler: a checker over the in-memory shader files, strict enough that a
+// Shader compiler and shader objects of the graphics contract (platform/Graphics.h) on the
+// headless machine: a checker over the in-memory shader files, strict enough that a
 // missing, empty, truncated or mismatched file fails where the real compiler or device would.
 #include "platform/headless/HeadlessGraphicsState.h"
 #include <algorithm>

@@ -1,0 +1,43 @@
+// INI contract (platform/Ini.h) on the headless machine: .\config.ini lives in memory.
+#include "platform/Ini.h"
+#include "platform/headless/HeadlessState.h"
+#include "platform/portable/IniFile.h"
+#include <algorithm>
+
+using headless::detail::state;
+
+namespace headless {
+void SetConfigFile(std::string bytes) { state().configFile = std::move(bytes); }
+void RemoveConfigFile() { state().configFile.reset(); }
+} // namespace headless
+
+namespace {
+std::optional<std::u16string> LookUp(const char16_t* section, const char16_t* key, const char16_t* path)
+{
+    // Only the program's own file exists on this machine.
+    if (!state().configFile || std::u16string_view(path) != u".\\config.ini")
+        return std::nullopt;
+    return IniFile::Parse(*state().configFile).Find(section, key);
+}
+} // namespace
+
+int32_t IniReadInt(const char16_t* section, const char16_t* key, int32_t fallback, const char16_t* path)
+{
+    const auto value = LookUp(section, key, path);
+    return value ? IniValueToInt(*value, fallback) : fallback;
+}
+
+uint32_t IniReadString(const char16_t* section, const char16_t* key, const char16_t* fallback,
+                       char16_t* buffer, uint32_t capacity, const char16_t* path)
+{
+    if (capacity == 0)
+        return 0;
+    const auto value = LookUp(section, key, path);
+    const std::u16string text = value ? *value : std::u16string(fallback ? fallback : u"");
+    const uint32_t length = static_cast<uint32_t>(std::min<size_t>(text.size(), capacity - 1));
+    text.copy(buffer, length);
+    buffer[length] = 0;
+    return length;
+}
+
+bool ParseIntegerText(const char16_t* text, int32_t& value) { return ParseIntegerWithHex(text, value); }
