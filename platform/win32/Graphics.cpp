@@ -30,6 +30,10 @@ template <typename Native> void ReleaseNative(Native* object)
         object->Release();
 }
 
+// The device the program made, held once more by the backend so that FinishGraphicsWork can
+// still reach it after the program has let go of its own references.
+ID3D11Device* deviceAtExit = nullptr;
+
 static_assert(sizeof(gfx::DisplayMode) == sizeof(DXGI_MODE_DESC));
 static_assert(offsetof(gfx::DisplayMode, format) == offsetof(DXGI_MODE_DESC, Format));
 static_assert(offsetof(gfx::DisplayMode, scaling) == offsetof(DXGI_MODE_DESC, Scaling));
@@ -107,6 +111,8 @@ Result CreateDeviceAndSwapChain(const DeviceDesc& device, const SwapChainDesc& s
         nullptr, static_cast<D3D_DRIVER_TYPE>(device.driverType), nullptr, device.flags, &level, 1,
         device.sdkVersion, &desc, &createdSwapChain, &createdDevice, nullptr, &createdContext);
     if (SUCCEEDED(result)) {
+        createdDevice->AddRef();
+        deviceAtExit = createdDevice;
         *outDevice = O<Device>(createdDevice);
         *outContext = O<Context>(createdContext);
         *outSwapChain = O<SwapChain>(createdSwapChain);
@@ -425,3 +431,27 @@ void Release(VertexShader* o) { ReleaseNative(N<ID3D11VertexShader>(o)); }
 void Release(PixelShader* o) { ReleaseNative(N<ID3D11PixelShader>(o)); }
 
 } // namespace gfx
+
+void win32::FinishGraphicsWork()
+{
+    if (!deviceAtExit)
+        return;
+    ID3D11DeviceContext* context = nullptr;
+    deviceAtExit->GetImmediateContext(&context);
+    const D3D11_QUERY_DESC desc = {D3D11_QUERY_EVENT, 0};
+    ID3D11Query* query = nullptr;
+    if (context && SUCCEEDED(deviceAtExit->CreateQuery(&desc, &query))) {
+        // The event is signalled once everything issued before it has been carried out; asking
+        // without D3D11_ASYNC_GETDATA_DONOTFLUSH also hands the queue to the driver. Bounded, so
+        // a driver that never answers cannot keep the process from ending.
+        context->End(query);
+        BOOL done = FALSE;
+        const ULONGLONG giveUp = GetTickCount64() + 10000;
+        while (context->GetData(query, &done, sizeof done, 0) == S_FALSE && GetTickCount64() < giveUp)
+            Sleep(1);
+        query->Release();
+    }
+    ReleaseNative(context);
+    deviceAtExit->Release();
+    deviceAtExit = nullptr;
+}

@@ -5,7 +5,14 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
 {
-    // The records are large; they live on the heap for the whole run.
-    auto app = std::make_unique<App>();
-    return RunGame(*app, showCommand);
+    int exitCode = 0;
+    {
+        // The records are large; they live on the heap for the whole run.
+        auto app = std::make_unique<App>();
+        exitCode = RunGame(*app, showCommand);
+    }
+    // Only now has the program given the driver its last command (the records' own releases
+    // come with the end of the block above).
+    win32::FinishGraphicsWork();
+    return exitCode;
 }

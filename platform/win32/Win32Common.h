@@ -16,6 +16,12 @@ namespace win32 {
 // The main window, or null before it exists (or when creating it failed).
 HWND MainWindow();
 
+// Waits until the graphics driver has carried out every command the program gave it, releases
+// included. For the very end of the program: the process ends by taking down every thread, and a
+// driver thread still drawing or freeing then can leave the C heap corrupt for the exit code
+// that runs after it. Does nothing when no device was made.
+void FinishGraphicsWork();
+
 inline const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 inline wchar_t* Wide(char16_t* text) { return reinterpret_cast<wchar_t*>(text); }
 
