@@ -96,26 +96,41 @@ long DebugLinePixels(const Image& image)
     return count;
 }
 
-// Frames take tens of milliseconds under Wine on a software rasteriser: a key that goes down and up
-// within one frame never shows as Pressed. Keys the game reads per frame are held for a while.
-void PressForAWhile(GameRun& run, const std::string& key)
+// Everything below waits on frames the game has drawn, never on time: on a loaded machine a frame
+// may take a second, and a wait in milliseconds would then judge a game that has not moved on.
+
+// A key that goes down and up within one frame never shows as Pressed. A key the game reads per
+// frame is held while the game draws this many frames: the pump of one of them has seen it down.
+constexpr int kTapFrames = 4;
+void HoldForFrames(GameRun& run, const std::string& key, int frames = kTapFrames)
 {
     run.Xdotool("keydown " + key);
-    std::this_thread::sleep_for(400ms);
+    run.WaitForFrames(frames);
     run.Xdotool("keyup " + key);
 }
 
-// A screenshot condition: the ground grid's centre has moved less than a pixel since the
-// screenshot before (the last centre seen is kept in previous).
-std::function<bool(const Image&)> GridStandsStill(std::optional<std::pair<double, double>>& previous)
+// The scene has settled (cubes landed, camera caught up, the player at rest) once the ground
+// grid's centre stays within a pixel while the game draws this many frames.
+constexpr int kSettleFrames = 10;
+constexpr int kSettleBudget = 2400;
+using Centre = std::pair<double, double>;
+std::optional<Centre> WaitForTheGridToSettle(GameRun& run, const std::string& what, Image& shot)
 {
-    return [&previous](const Image& i) {
-        const auto centre = GridCentre(i);
-        const bool still = centre && previous && std::abs(centre->first - previous->first) < 1.0 &&
-                           std::abs(centre->second - previous->second) < 1.0;
-        previous = centre;
-        return still;
-    };
+    Centre previous{0, 0};
+    bool seenBefore = false;
+    const int giveUpAt = run.FramesPresented() + kSettleBudget;
+    for (int index = 0; run.FramesPresented() < giveUpAt; ++index) {
+        shot = e2e::Screenshot(what + "-" + std::to_string(index % 2));
+        const auto centre = GridCentre(shot);
+        if (centre && seenBefore && std::hypot(centre->first - previous.first, centre->second - previous.second) < 1.0)
+            return centre;
+        seenBefore = centre.has_value();
+        if (centre)
+            previous = *centre;
+        if (!run.WaitForFrames(kSettleFrames))
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 class GameTest : public ::testing::Test {
@@ -135,16 +150,17 @@ protected:
         return image.At(kKeyW.x, kKeyW.y) == kWhite && image.At(kKeyQ.x, kKeyQ.y) == kGrey;
     }
     // Escape ends the game with exit code 0. The key is given again (focus first) if a press got
-    // lost before the window had the keyboard; the game quits on the first one it sees.
+    // lost before the window had the keyboard: a game that draws on for a while after the key did
+    // not see it. The game quits on the first one it sees.
     static void Quit(GameRun& run)
     {
-        std::optional<int> code;
-        for (int attempt = 0; attempt < 5 && !code; ++attempt) {
+        for (int attempt = 0; attempt < 5 && run.Running(); ++attempt) {
             if (!run.Window().empty())
                 run.Xdotool("windowfocus --sync " + run.Window());
-            PressForAWhile(run, "Escape");
-            code = run.WaitForExit(15s);
+            HoldForFrames(run, "Escape");
+            run.WaitForFrames(60);   // returns as soon as the game has ended
         }
+        const auto code = run.WaitForExit();
         ASSERT_TRUE(code.has_value()) << "still running after Escape; log:\n" << run.Log();
         EXPECT_EQ(*code, 0) << run.Log();
     }
@@ -164,7 +180,7 @@ TEST_F(GameTest, SceneAndInputDisplayAppearAndEscapeEndsWithCodeZero)
     const char* readme = std::getenv("GLIMMERFEN_README_SHOT");
     if (readme && *readme) {
         // A few seconds in, the cubes have landed and the camera has swung in behind the player.
-        std::this_thread::sleep_for(4s);
+        run->WaitForFrames(300);
         const Image settled = e2e::Screenshot("readme");
         e2e::Capture(std::string("convert ") + settled.path + " -crop 1440x900+0+0 +repage " + readme);
     }
@@ -211,12 +227,12 @@ TEST_F(GameTest, F7ShowsTheWireframesAndVelocityLines)
     const long plain = DebugLinePixels(before);
     run->Xdotool("key F7");
     Image with;
-    EXPECT_TRUE(run->WaitFor("on", [plain](const Image& i) { return DebugLinePixels(i) > plain + 100; }, with, 30s))
+    EXPECT_TRUE(run->WaitFor("on", [plain](const Image& i) { return DebugLinePixels(i) > plain + 100; }, with))
         << "debug-coloured pixels: " << plain << " before (" << before.path << "), " << DebugLinePixels(with)
         << " after F7 (" << with.path << ")";
     run->Xdotool("key F7");
     Image after;
-    EXPECT_TRUE(run->WaitFor("off", [plain](const Image& i) { return DebugLinePixels(i) <= plain + 20; }, after, 30s))
+    EXPECT_TRUE(run->WaitFor("off", [plain](const Image& i) { return DebugLinePixels(i) <= plain + 20; }, after))
         << DebugLinePixels(after) << " debug-coloured pixels after the second F7 in " << after.path;
     Quit(*run);
 }
@@ -226,20 +242,14 @@ TEST_F(GameTest, HoldingDMovesThePlayerAndRResetsTheScene)
     auto run = Start("move");
     Image shot;
     ASSERT_TRUE(run->WaitFor("ready", Ready, shot)) << Seen(shot, kKeyW);
-    // Let the start settle (cubes landing, camera catching up): the grid stops moving.
-    std::optional<std::pair<double, double>> previous;
-    auto settled = GridStandsStill(previous);
-    ASSERT_TRUE(run->WaitFor("settle", settled, shot)) << "grid never settled; last " << shot.path;
-    const auto start = *previous;
+    const auto start = WaitForTheGridToSettle(*run, "move-settle", shot);
+    ASSERT_TRUE(start) << "grid never settled; last " << shot.path;
 
-    run->Xdotool("keydown d");
-    std::this_thread::sleep_for(1500ms);
-    run->Xdotool("keyup d");
-    previous.reset();
-    ASSERT_TRUE(run->WaitFor("moved", settled, shot)) << shot.path;
-    const auto moved = *previous;
-    EXPECT_GT(std::hypot(moved.first - start.first, moved.second - start.second), 15.0)
-        << "grid centre " << start.first << "," << start.second << " -> " << moved.first << "," << moved.second
+    HoldForFrames(*run, "d", 60);
+    const auto moved = WaitForTheGridToSettle(*run, "move-moved", shot);
+    ASSERT_TRUE(moved) << shot.path;
+    EXPECT_GT(std::hypot(moved->first - start->first, moved->second - start->second), 15.0)
+        << "grid centre " << start->first << "," << start->second << " -> " << moved->first << "," << moved->second
         << " in " << shot.path;
 
     Quit(*run);
@@ -250,23 +260,19 @@ TEST_F(GameTest, RPutsThePlayerBackAtItsStart)
     auto run = Start("reset");
     Image shot;
     ASSERT_TRUE(run->WaitFor("ready", Ready, shot)) << Seen(shot, kKeyW);
-    std::optional<std::pair<double, double>> previous;
-    auto settled = GridStandsStill(previous);
-    ASSERT_TRUE(run->WaitFor("settle", settled, shot)) << shot.path;
-    const auto start = *previous;
-    PressForAWhile(*run, "d");
-    PressForAWhile(*run, "d");
-    previous.reset();
-    ASSERT_TRUE(run->WaitFor("moved", settled, shot)) << shot.path;
-    const auto moved = *previous;
+    const auto start = WaitForTheGridToSettle(*run, "reset-settle", shot);
+    ASSERT_TRUE(start) << shot.path;
+    HoldForFrames(*run, "d", 30);
+    HoldForFrames(*run, "d", 30);
+    const auto moved = WaitForTheGridToSettle(*run, "reset-moved", shot);
+    ASSERT_TRUE(moved) << shot.path;
     run->Xdotool("key r");
-    previous.reset();
-    ASSERT_TRUE(run->WaitFor("after-r", settled, shot)) << shot.path;
-    const auto reset = *previous;
-    EXPECT_LT(std::hypot(reset.first - start.first, reset.second - start.second),
-              std::hypot(moved.first - start.first, moved.second - start.second) / 2)
-        << "grid centre " << start.first << "," << start.second << " at start, " << moved.first << ","
-        << moved.second << " moved, " << reset.first << "," << reset.second << " after R in " << shot.path;
+    const auto reset = WaitForTheGridToSettle(*run, "reset-after-r", shot);
+    ASSERT_TRUE(reset) << shot.path;
+    EXPECT_LT(std::hypot(reset->first - start->first, reset->second - start->second),
+              std::hypot(moved->first - start->first, moved->second - start->second) / 2)
+        << "grid centre " << start->first << "," << start->second << " at start, " << moved->first << ","
+        << moved->second << " moved, " << reset->first << "," << reset->second << " after R in " << shot.path;
     Quit(*run);
 }
 
@@ -283,7 +289,7 @@ TEST_F(GameTest, InputFloodingNeitherCrashesNorHangs)
     run->Xdotool(motion);
     run->Xdotool("key --delay 0" + keys);
     run->Xdotool("click --repeat 200 --delay 0 1");
-    EXPECT_TRUE(run->Running()) << run->Log();
+    EXPECT_TRUE(run->WaitForFrames(10)) << "the game stopped drawing after the flood; log:\n" << run->Log();
     EXPECT_TRUE(run->WaitFor("calm", Ready, shot)) << Seen(shot, kKeyW);
     Quit(*run);
 }
@@ -331,7 +337,7 @@ TEST_P(ShaderFailureTest, ReportsBothBoxesAndEndsWithCodeZero)
     options.name = std::string("shader-") + GetParam().name;
     options.config = kConfig;
     options.prepareShaders = GetParam().prepare;
-    options.wineDebug = "+msgbox";   // Wine traces each box's text
+    options.wineDebug = std::string(GameRun::kCountFrames) + ",+msgbox";   // Wine traces each box's text
     GameRun run(options);
     EXPECT_EQ(DismissErrorBoxes(run), 2);
     const auto code = run.WaitForExit();
@@ -381,7 +387,7 @@ TEST(DebugConsole, ShowsTheStartUpLinesInOrder)
     Image shot;
     ASSERT_TRUE(run.WaitFor("ready", [](const Image& i) { return i.At(kKeyW.x, kKeyW.y) == kWhite; }, shot))
         << Seen(shot, kKeyW);
-    PressForAWhile(run, "Escape");
+    HoldForFrames(run, "Escape");
     const auto code = run.WaitForExit();
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
@@ -389,8 +395,10 @@ TEST(DebugConsole, ShowsTheStartUpLinesInOrder)
     std::ifstream file(run.Folder() + "/console.txt");
     std::stringstream raw;
     raw << file.rdbuf();
-    // The terminal's control sequences go; the text stays.
-    const std::string text = std::regex_replace(raw.str(), std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
+    // The terminal's control sequences and Wine's traces (the frame count) go; the text stays.
+    const std::string text = std::regex_replace(
+        std::regex_replace(raw.str(), std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), ""),
+        std::regex("[0-9a-f]{4}:trace:[^\n]*\n"), "");
     const char* expected[] = {
         "---> START OF DEBUG CONSOLE <---", "Creating main window handle...", "done",
         "Enumerating hardware...",          "mb",                            "done",
@@ -423,15 +431,15 @@ TEST_P(BadConfigTest, NeitherCrashesNorHangs)
     GameRun run(options);
     // Either the game runs (then Escape ends it) or start-up reports a failure in boxes.
     const auto end = e2e::Clock::now() + e2e::kGenerousTimeout;
-    auto nextEscape = e2e::Clock::now() + 3s;   // a few frames first
+    int nextEscape = 10;   // a few frames first
     while (run.Running() && e2e::Clock::now() < end) {
         if (auto box = e2e::FindWindow("Error")) {
             run.Xdotool("key --window " + *box + " Return");
-        } else if (auto window = e2e::FindWindow("Glimmerfen"); window && e2e::Clock::now() > nextEscape) {
-            // Again every few seconds: a press that comes before the window has the keyboard is lost.
+        } else if (auto window = e2e::FindWindow("Glimmerfen"); window && run.FramesPresented() >= nextEscape) {
+            // Again while the game draws on: a press that comes before the window has the keyboard is lost.
             run.Xdotool("windowfocus --sync " + *window + " mousemove --window " + *window + " 20 20");
-            PressForAWhile(run, "Escape");
-            nextEscape = e2e::Clock::now() + 4s;
+            HoldForFrames(run, "Escape");
+            nextEscape = run.FramesPresented() + 60;
         }
         std::this_thread::sleep_for(300ms);
     }
@@ -456,8 +464,8 @@ TEST(OffDesktopWindow, StartsAndKeepsRunning)
     options.name = "config-off-desktop";
     options.config = "[display]\nWindowX=-5000\nWindowY=9000\nBorderless=1\n";
     GameRun run(options);
-    // Off the screen it is not a visible window for xdotool; give it time to start and run.
-    std::this_thread::sleep_for(12s);
+    // Off the screen it is not a visible window for xdotool; it has run once it has drawn frames.
+    EXPECT_TRUE(run.WaitForFrames(60)) << "no frames drawn; log:\n" << run.Log();
     EXPECT_TRUE(run.Running()) << run.Log();
     EXPECT_FALSE(e2e::FindWindow("Error").has_value()) << "a start-up failure was reported";
     EXPECT_EQ(run.Log().find("Unhandled"), std::string::npos) << run.Log();

@@ -1,4 +1,5 @@
 #include "GameRun.h"
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -173,18 +175,65 @@ bool GameRun::WaitForMainWindow(std::chrono::seconds timeout)
     return false;
 }
 
-bool GameRun::WaitFor(const std::string& what, const std::function<bool(const Image&)>& condition, Image& last,
-                      std::chrono::seconds timeout)
+int GameRun::FramesPresented()
 {
-    const auto end = Clock::now() + timeout;
+    // Wine's trace of IDXGISwapChain::Present (and Present1) under its dxgi channel.
+    static const std::string kTrace = "swapchain_Present";
+    std::ifstream file(logPath_, std::ios::binary);
+    file.seekg(logScanned_);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    logScanned_ += static_cast<std::streamoff>(text.size());
+    text = logCarry_ + text;
+    size_t at = 0;
+    while ((at = text.find(kTrace, at)) != std::string::npos) {
+        ++framesPresented_;
+        at += kTrace.size();
+    }
+    const size_t keep = std::min(text.size(), kTrace.size() - 1);
+    logCarry_ = text.substr(text.size() - keep);
+    return framesPresented_;
+}
+
+bool GameRun::WaitForFrames(int frames, std::chrono::seconds hangLimit)
+{
+    const int target = FramesPresented() + frames;
+    int seen = framesPresented_;
+    auto lastProgress = Clock::now();
+    while (FramesPresented() < target) {
+        if (!Running())
+            return false;
+        if (framesPresented_ != seen) {
+            seen = framesPresented_;
+            lastProgress = Clock::now();
+        } else if (Clock::now() - lastProgress > hangLimit) {
+            return false;
+        }
+        Pause(20);
+    }
+    return true;
+}
+
+bool GameRun::WaitFor(const std::string& what, const std::function<bool(const Image&)>& condition, Image& last,
+                      int frameBudget)
+{
+    const int budgetEnd = FramesPresented() + frameBudget;
+    int seen = framesPresented_;
+    auto lastProgress = Clock::now();
     int shot = 0;
-    do {
+    while (true) {
         last = Screenshot(options_.name + "-" + what + "-" + std::to_string(shot++ % 2));
         if (last.width > 0 && condition(last))
             return true;
-        Pause(150);
-    } while (Clock::now() < end && Running());
-    return false;
+        if (!Running() || FramesPresented() >= budgetEnd)
+            return false;
+        if (framesPresented_ != seen) {
+            seen = framesPresented_;
+            lastProgress = Clock::now();
+        } else if (Clock::now() - lastProgress > kGenerousTimeout) {
+            return false;
+        }
+        Pause(100);
+    }
 }
 
 void GameRun::Xdotool(const std::string& arguments) { Capture("xdotool " + arguments + " 2>/dev/null"); }

@@ -39,7 +39,8 @@ Image Screenshot(const std::string& name);
 std::optional<std::string> FindWindow(const std::string& title);
 
 using Clock = std::chrono::steady_clock;
-constexpr std::chrono::seconds kGenerousTimeout{90};
+// Only a game that has hung, or a step that does not involve it, runs into this.
+constexpr std::chrono::seconds kGenerousTimeout{240};
 
 class GameRun {
 public:
@@ -48,8 +49,12 @@ public:
         std::string config;                     // the bytes of config.ini
         std::function<void(const std::string& shaders)> prepareShaders;   // default: copy the repo's
         bool underPseudoTerminal = false;       // capture the console (script -qfec)
-        std::string wineDebug = "-all";         // e.g. "+msgbox" to read message box texts
+        // Wine's dxgi channel traces every Present: the log then counts the frames the game has
+        // drawn, without the program showing or writing anything of its own. Add channels
+        // (e.g. "+msgbox" to read message box texts) rather than dropping this one.
+        std::string wineDebug = kCountFrames;
     };
+    static constexpr const char* kCountFrames = "-all,+dxgi";
     explicit GameRun(Options options);
     ~GameRun();   // ends the run (by its process group) if it is still going
     GameRun(const GameRun&) = delete;
@@ -60,9 +65,19 @@ public:
     bool WaitForMainWindow(std::chrono::seconds timeout = kGenerousTimeout);
     const std::string& Window() const { return window_; }
 
+    // Frames presented so far (Present calls in the log). The frame of count n is on the screen
+    // once the count has passed n: the trace is written as Present begins.
+    int FramesPresented();
+    // Waits until the game has presented this many more frames. False if it ended or stopped
+    // drawing first (the wall-clock limit only catches a hang).
+    bool WaitForFrames(int frames, std::chrono::seconds hangLimit = kGenerousTimeout);
+
     // Polls screenshots until the condition holds; the last screenshot is returned either way.
+    // Gives up once the game has drawn frameBudget frames without the condition holding (or has
+    // drawn nothing for the wall-clock limit), so a slow machine only makes it wait longer.
     bool WaitFor(const std::string& what, const std::function<bool(const Image&)>& condition, Image& last,
-                 std::chrono::seconds timeout = kGenerousTimeout);
+                 int frameBudget = kFrameBudget);
+    static constexpr int kFrameBudget = 600;
 
     void Xdotool(const std::string& arguments);   // input goes to the focused main window
     bool Running();
@@ -75,6 +90,11 @@ private:
     std::string folder_, logPath_, window_;
     pid_t pid_ = -1;
     std::optional<int> exitCode_;
+    // How far the log has been scanned for Present traces, and what was counted there; the tail
+    // that might be the start of a trace cut by the end of the file waits for the next scan.
+    std::streamoff logScanned_ = 0;
+    std::string logCarry_;
+    int framesPresented_ = 0;
 };
 
 } // namespace e2e
