@@ -57,12 +57,10 @@ void GamepadState::Poll(int32_t clockMs)
 
     const StickValue right = DeadZonedStick(read.thumbRX, read.thumbRY);
     const StickValue left = DeadZonedStick(read.thumbLX, read.thumbLY);
-    rightX.total += right.x;
-    rightY.total += right.y;
-    leftX.total += left.x;
-    leftY.total += left.y;
-    for (StickAxis* axis : {&rightX, &rightY, &leftX, &leftY})
-        axis->Close();
+    rightX.Add(right.x);
+    rightY.Add(right.y);
+    leftX.Add(left.x);
+    leftY.Add(left.y);
 
     // Any trigger value above 0 counts as pressed.
     for (auto [which, value] : {std::pair{GamepadButton::RightTrigger, read.rightTrigger},

@@ -16,10 +16,15 @@ enum class GamepadButton : uint8_t {
 // previous only serve to produce it.
 struct StickAxis {
     float total = 0, previous = 0, delta = 0;
-    void Close()
+    // The delta is the value this poll adds, taken as it is rather than as total - previous: the
+    // total grows for the whole run, and a float difference of two large totals no longer gives
+    // back what was added (slightly outside -1 … 1 after a few polls, 0 or 2 for a half deflection
+    // once the total nears 2^24).
+    void Add(float value)
     {
-        delta = total - previous;
+        total += value;
         previous = total;
+        delta = value;
     }
 };
 

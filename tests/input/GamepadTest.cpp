@@ -1,3 +1,4 @@
+#include <cmath>
 #include "input/Gamepad.h"
 #include "platform/headless/Headless.h"
 #include <gtest/gtest.h>
@@ -53,6 +54,32 @@ TEST_F(GamepadPoll, SticksTriggersAndMaskBitsDriveTheRecords)
     }
     EXPECT_EQ(pad.button(GamepadButton::A).pressTime, 300);
     EXPECT_EQ(pad.xinputState.buttons, state.buttons);
+}
+
+// A stick reads the same however long the run has gone on: the totals grow without end, and the
+// reading must not come from their difference (fuzzing found deltas just outside -1 … 1 after a
+// few polls; near a total of 2^24 a half deflection read 0).
+TEST_F(GamepadPoll, AStickReadsTheSameWhateverItsTotal)
+{
+    const struct {
+        int16_t x, y;
+        float totalBefore;
+        int polls;
+    } cases[] = {{-32768, -27902, 0.0f, 6}, {16384, 0, 16777216.0f, 1}, {16384, 0, -3.0e7f, 1}};
+    for (const auto& c : cases) {
+        GamepadState fresh;
+        fresh.leftX.total = fresh.leftX.previous = c.totalBefore;
+        ControllerState state;
+        state.thumbLX = c.x;
+        state.thumbLY = c.y;
+        headless::SetController(0, state);
+        const StickValue expected = DeadZonedStick(c.x, c.y);
+        for (int i = 0; i < c.polls; ++i)
+            fresh.Poll(10);
+        EXPECT_EQ(fresh.leftX.delta, expected.x) << c.x << "," << c.y << " from a total of " << c.totalBefore;
+        EXPECT_EQ(fresh.leftY.delta, expected.y) << c.x << "," << c.y << " from a total of " << c.totalBefore;
+        EXPECT_LE(std::abs(fresh.leftX.delta), 1.0f);
+    }
 }
 
 TEST_F(GamepadPoll, TwoPollsInOneFrameLeaveTheSecondPollsValues)
