@@ -25,7 +25,7 @@ PACKAGES=(
     xvfb xdotool x11-utils imagemagick fonts-liberation
     libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 glslang-dev libspirv-cross-c-shared-dev
     libfreetype-dev libfontconfig-dev xfonts-base
-    dpkg-dev valgrind
+    dpkg-dev valgrind clang libclang-rt-14-dev stress-ng
 )
 
 log() { printf '[setup-deps] %s\n' "$*"; }

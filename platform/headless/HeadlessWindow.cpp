@@ -36,8 +36,10 @@ void StartFramePump(headless::detail::State& s)
     if (s.frameHook)
         s.frameHook(s.frame);
     auto it = s.frames.find(s.frame);
-    if (it != s.frames.end())
+    if (it != s.frames.end()) {
         s.queue.insert(s.queue.end(), it->second.events.begin(), it->second.events.end());
+        s.frames.erase(it);   // frames only go forward; a long scripted run keeps no history
+    }
     if (s.frame >= s.frameLimit) {
         ScriptedEvent quit{ScriptedEvent::Kind::Quit, {}, 0, {}, 0, 0, std::nullopt};
         s.queue.push_back(quit);
