@@ -90,11 +90,15 @@ void ApplyRawInput(InputState& input, const RawInputReport& report, int32_t cloc
 Result HandleRawInputMessage(App& app, const PlatformMessage& message)
 {
     RawInputReport report;
-    const Result read = ReadRawInput(message, report);
-    if (read == 1)
-        return 0;          // no buffer: the message is dropped
-    if (read != 0)
-        return read;       // incomplete read: dropped, the code goes back to the pump
+    const RawInputRead read = ReadRawInput(message, report);
+    switch (read.outcome) {
+    case RawInputRead::Outcome::NoBuffer:
+        return 0;                  // dropped
+    case RawInputRead::Outcome::Incomplete:
+        return read.lastError;     // dropped; the code goes back to the pump, which ignores it
+    case RawInputRead::Outcome::Read:
+        break;
+    }
     ApplyRawInput(app.input, report, ClockNow());
     return 0;
 }

@@ -33,10 +33,16 @@ struct RawInputReport {
     RawMouseReport mouse;
 };
 
+// What became of the data a raw-input message carries. Only Read fills the report: a read
+// that came back short, or empty, is dropped even when the system set no error, since its
+// last error alone (which may be 0) cannot tell a dropped read from a good one.
+struct RawInputRead {
+    enum class Outcome { Read, NoBuffer, Incomplete } outcome = Outcome::Incomplete;
+    Result lastError = 0;             // Incomplete: the last system error as a result code
+};
+
 // Reads the report a raw-input message carries (GetRawInputData: size, buffer, read).
-// 0 when read; 1 when dropped because no buffer could be had; the last system error as a
-// result code when fewer bytes were read than announced.
-Result ReadRawInput(const PlatformMessage& message, RawInputReport& report);
+RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report);
 
 // XINPUT_STATE, field for field.
 struct ControllerState {

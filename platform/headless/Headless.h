@@ -18,7 +18,7 @@
 namespace headless {
 
 struct ScriptedEvent {
-    enum class Kind { RawInput, UnreadableRawInput, WindowEvent, Quit, Controller } kind;
+    enum class Kind { RawInput, UnreadableRawInput, RawInputWithoutBuffer, WindowEvent, Quit, Controller } kind;
     RawInputReport report;           // RawInput
     Result readResult = 0;           // UnreadableRawInput
     WindowEvent window;              // WindowEvent
@@ -35,7 +35,8 @@ public:
     FrameScript& RawKey(uint16_t virtualKey, uint32_t message);
     FrameScript& Mouse(uint16_t buttonFlags, int32_t dx = 0, int32_t dy = 0, int16_t wheel = 0);
     FrameScript& ControllerReport();                           // a game pad / joystick report
-    FrameScript& UnreadableRawInput(Result code);              // a raw-input message whose read fails
+    FrameScript& UnreadableRawInput(Result code);              // a raw-input message read short, this last error
+    FrameScript& RawInputWithoutBuffer();                      // a raw-input message no buffer could be had for
     FrameScript& WindowKeyDown(uint32_t virtualKey);           // WM_KEYDOWN to the window procedure
     FrameScript& OtherWindowMessage();                         // anything the procedure ignores
     FrameScript& DestroyWindow();                              // the user closed the window

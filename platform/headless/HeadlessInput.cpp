@@ -23,15 +23,15 @@ Result RegisterRawDevices(const RawDeviceRegistration* devices, uint32_t count)
     return 0;
 }
 
-Result ReadRawInput(const PlatformMessage& message, RawInputReport& report)
+RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report)
 {
     const ScriptedEvent* event = headless::detail::EventOf(message);
-    if (!event)
-        return 1;
+    if (!event || event->kind == ScriptedEvent::Kind::RawInputWithoutBuffer)
+        return {RawInputRead::Outcome::NoBuffer, 0};
     if (event->kind == ScriptedEvent::Kind::UnreadableRawInput)
-        return event->readResult;
+        return {RawInputRead::Outcome::Incomplete, event->readResult};
     report = event->report;
-    return 0;
+    return {RawInputRead::Outcome::Read, 0};
 }
 
 uint32_t ReadControllerState(uint32_t userIndex, ControllerState& controller)

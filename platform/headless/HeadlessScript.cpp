@@ -76,6 +76,13 @@ FrameScript& FrameScript::UnreadableRawInput(Result code)
     return *this;
 }
 
+FrameScript& FrameScript::RawInputWithoutBuffer()
+{
+    ScriptedEvent e{ScriptedEvent::Kind::RawInputWithoutBuffer, {}, 0, {}, 0, 0, std::nullopt};
+    events.push_back(e);
+    return *this;
+}
+
 FrameScript& FrameScript::WindowKeyDown(uint32_t virtualKey)
 {
     events.push_back(WindowMessageEvent(WindowEventKind::KeyDown, virtualKey));

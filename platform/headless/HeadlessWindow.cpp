@@ -68,6 +68,7 @@ bool PeekNextMessage(PlatformMessage& message)
             break;
         case ScriptedEvent::Kind::RawInput:
         case ScriptedEvent::Kind::UnreadableRawInput:
+        case ScriptedEvent::Kind::RawInputWithoutBuffer:
             message.kind = MessageKind::RawInput;
             break;
         default:

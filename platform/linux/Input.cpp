@@ -112,13 +112,13 @@ Result RegisterRawDevices(const RawDeviceRegistration* devices, uint32_t count)
     return 0;
 }
 
-Result ReadRawInput(const PlatformMessage& message, RawInputReport& report)
+RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report)
 {
     const linux_backend::NativeMessage& native = linux_backend::NativeOf(message);
     if (message.kind != MessageKind::RawInput || native.what != linux_backend::NativeMessage::What::RawInput)
-        return ResultFromSystemError(6);   // ERROR_INVALID_HANDLE: not a raw-input message
+        return {RawInputRead::Outcome::Incomplete, ResultFromSystemError(6)};   // ERROR_INVALID_HANDLE
     report = native.report;
-    return 0;
+    return {RawInputRead::Outcome::Read, 0};
 }
 
 uint32_t ReadControllerState(uint32_t userIndex, ControllerState& state)

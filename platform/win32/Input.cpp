@@ -22,7 +22,7 @@ Result RegisterRawDevices(const RawDeviceRegistration* devices, uint32_t count)
     return 0;
 }
 
-Result ReadRawInput(const PlatformMessage& message, RawInputReport& report)
+RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report)
 {
     MSG msg;
     std::memcpy(&msg, message.native, sizeof msg);
@@ -30,12 +30,15 @@ Result ReadRawInput(const PlatformMessage& message, RawInputReport& report)
 
     UINT size = 0;
     GetRawInputData(handle, RID_INPUT, nullptr, &size, sizeof(RAWINPUTHEADER));
-    // A RAWINPUT is the largest report the program reads; HID reports may be longer.
-    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[size < sizeof(RAWINPUT) ? sizeof(RAWINPUT) : size]);
+    // A RAWINPUT is the largest report the program reads; HID reports may be longer. Zeroed, so
+    // a report shorter than a RAWINPUT reads zeros past its end.
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[size < sizeof(RAWINPUT) ? sizeof(RAWINPUT) : size]());
     if (!buffer)
-        return 1;
-    if (GetRawInputData(handle, RID_INPUT, buffer.get(), &size, sizeof(RAWINPUTHEADER)) != size)
-        return ResultFromSystemError(GetLastError());
+        return {RawInputRead::Outcome::NoBuffer, 0};
+    // An empty read matches an announced size of 0 but carries no header: it is as short as any.
+    const UINT read = GetRawInputData(handle, RID_INPUT, buffer.get(), &size, sizeof(RAWINPUTHEADER));
+    if (read != size || read < sizeof(RAWINPUTHEADER))
+        return {RawInputRead::Outcome::Incomplete, ResultFromSystemError(GetLastError())};
 
     RAWINPUT input;
     std::memcpy(&input, buffer.get(), sizeof input);
@@ -57,7 +60,7 @@ Result ReadRawInput(const PlatformMessage& message, RawInputReport& report)
         report.type = RawInputType::OtherDevice;
         break;
     }
-    return 0;
+    return {RawInputRead::Outcome::Read, 0};
 }
 
 uint32_t ReadControllerState(uint32_t userIndex, ControllerState& state)

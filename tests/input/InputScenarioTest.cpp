@@ -2,6 +2,7 @@
 #include "shell/Text.h"
 #include "tests/support/GameRun.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -65,6 +66,38 @@ TEST(InputScenario, TheFrameStepsSeeThisPumpsButtonsAndLastFramesMotion)
     EXPECT_EQ(seen[3].right, ButtonState::Held);
     EXPECT_EQ(seen[4].right, ButtonState::Up);
     EXPECT_EQ(run.app->input.table.keyForward.pressTime, 16 + 2 * 16);   // the clock of frame 2
+}
+
+TEST(InputScenario, AReadThatIsDroppedAppliesNothing)
+{
+    // Controller 1 is plugged in but has not reported: only an applied record could poll it.
+    ControllerState a;
+    a.buttons = 0x1000;
+    const struct {
+        const char* what;
+        std::function<void(headless::FrameScript&)> drop;
+    } cases[] = {
+        {"empty read, no last error", [](headless::FrameScript& f) { f.UnreadableRawInput(0); }},
+        {"short read, out of memory", [](headless::FrameScript& f) { f.UnreadableRawInput(static_cast<Result>(0x8007000E)); }},
+        {"no buffer", [](headless::FrameScript& f) { f.RawInputWithoutBuffer(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRun run;
+        headless::At(2).Controller(1, a);
+        c.drop(headless::At(2));
+        c.drop(headless::At(2));
+        headless::At(2).KeyDown(0x57);   // the pump goes on with the next message
+        run.Run(3);
+        const InputState& input = run.app->input;
+        for (const GamepadState& pad : input.gamepads) {
+            EXPECT_FALSE(pad.connected) << int(pad.userIndex);
+            EXPECT_EQ(pad.button(GamepadButton::A).state, ButtonState::Up) << int(pad.userIndex);
+        }
+        EXPECT_EQ(input.mouse.totalX, 0.0f);
+        EXPECT_EQ(input.table.mouseLeft.state, ButtonState::Up);
+        EXPECT_EQ(input.table.keyForward.state, ButtonState::Held);
+    }
 }
 
 TEST(InputScenario, ControllerReportsPollEveryControllerAndAVanishedOneKeepsItsState)

@@ -32,7 +32,7 @@ Seen Drain()
     while (PeekNextMessage(message)) {
         if (message.kind == MessageKind::RawInput) {
             RawInputReport report;
-            EXPECT_EQ(ReadRawInput(message, report), 0);
+            EXPECT_EQ(ReadRawInput(message, report).outcome, RawInputRead::Outcome::Read);
             result.raw.push_back(report);
         } else if (message.kind == MessageKind::Other) {
             TranslateAndDispatch(message);

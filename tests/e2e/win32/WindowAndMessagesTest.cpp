@@ -187,7 +187,7 @@ TEST_F(MainWindowTest, UnreadableRawInputIsAFailureNotACrash)
     message.kind = MessageKind::RawInput;
     std::memcpy(message.native, &bogus, sizeof bogus);
     RawInputReport report;
-    EXPECT_NE(ReadRawInput(message, report), 0);
+    EXPECT_EQ(ReadRawInput(message, report).outcome, RawInputRead::Outcome::Incomplete);
 }
 
 } // namespace
