@@ -2,6 +2,7 @@
 #include "platform/System.h"
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 void CpuUsageSampler::PrefillHistory()
 {
@@ -33,10 +34,12 @@ int16_t CpuUsageSampler::Sample()
             if (system != 0) {
                 const uint64_t process = (processKernel - prevProcessKernel) + (processUser - prevProcessUser);
                 // Truncated toward zero and kept in 16 bits. A process clock that ran backwards
-                // would give a quotient beyond any integer: it reads as 0 rather than overflowing.
+                // wraps its difference to nearly 2^64, a quotient far beyond 16 bits: anything
+                // the store cannot hold reads as 0 rather than as whatever its low bits say.
                 const double quotient = std::trunc(static_cast<double>(process) * 100.0 / static_cast<double>(system));
-                const bool representable = quotient > -9.0e18 && quotient < 9.0e18;
-                computedPercent = static_cast<int16_t>(representable ? static_cast<int64_t>(quotient) : 0);
+                const bool representable = quotient >= std::numeric_limits<int16_t>::min() &&
+                                           quotient <= std::numeric_limits<int16_t>::max();
+                computedPercent = static_cast<int16_t>(representable ? quotient : 0.0);
             }
         }
         prevSystemKernel = systemKernel;

@@ -63,6 +63,15 @@ const SamplerCase kSamplerCases[] = {
      {{1000, 0, 0, 0, 0, false, -1, 1}, {1300, 100, 0, 10, 0, true, -1, 0}}},
     {"ProcessClockRunningBackwardsStaysFinite",
      {{1000, 0, 0, 50, 0, false, -1, 1}, {1300, 100, 0, 0, 0, false, 0, 1}}},
+    // Two cores over 200 ms: 4,000,000 ticks of 100 ns. A process clock 15.625 ms behind wraps
+    // its difference to about 1.8e19, a quotient of 4.6e14 whose low 16 bits are not a usage.
+    {"ProcessClockRunningBackwardsOnRealFigures",
+     {{1000, 40000000, 40000000, 2000000, 1000000, false, -1, 1},
+      {1201, 43000000, 41000000, 1900000, 943750, false, 0, 1},
+      {1402, 46000000, 42000000, 2300000, 1143750, false, 15, 1}}},
+    // Figures whose share fits an int64 but not 16 bits (a system clock that barely moved).
+    {"ShareBeyondSixteenBits",
+     {{1000, 0, 0, 0, 0, false, -1, 1}, {1300, 1, 0, 400, 0, false, 0, 1}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sampler, ::testing::ValuesIn(kSamplerCases),
