@@ -5,6 +5,10 @@
 #include "shell/App.h"
 #include "shell/ErrorReport.h"
 
+namespace {
+float ProjectedSide(int32_t pixels) { return pixels == 0 ? 1.0f : static_cast<float>(pixels); }
+} // namespace
+
 Result LoadStartingGraphics(App& app)
 {
     GraphicsState& g = app.graphics;
@@ -33,10 +37,13 @@ Result LoadStartingGraphics(App& app)
     g.drawWorld = Identity();
     g.viewMatrix = LookAtLH({0, 0, -1}, {0, 0, 0}, {0, 1, 0});
     g.overlayView = g.viewMatrix;
-    // A window of height 0 gives an infinite aspect ratio; the matrices are used as they come.
-    g.sceneProjection = PerspectiveFovLH(0.78539819f, app.config.aspectRatio, 0.001f, 10000.0f);
-    g.overlayProjection = OrthographicLH(static_cast<float>(app.config.windowWidth),
-                                         static_cast<float>(app.config.windowHeight), 0.001f, 10000.0f);
+    // A side of 0 pixels would divide both projections by zero (the configured aspect ratio is
+    // then infinite or not a number). Such a window shows nothing, so its projections are
+    // built as for a side of one pixel and stay finite; every other size gives the same
+    // aspect ratio as the configuration's.
+    const float width = ProjectedSide(app.config.windowWidth), height = ProjectedSide(app.config.windowHeight);
+    g.sceneProjection = PerspectiveFovLH(0.78539819f, width / height, 0.001f, 10000.0f);
+    g.overlayProjection = OrthographicLH(width, height, 0.001f, 10000.0f);
 
     app.console.Write(u"done\n");
     return 0;

@@ -3,6 +3,7 @@
 #include "render/CpuUsageSampler.h"
 #include "shell/DebugConsole.h"
 #include "shell/Text.h"
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -27,11 +28,53 @@ std::u16string ReadText(const char16_t* section, const char16_t* key, const char
     return buffer;
 }
 
-// The wide atof rule: the longest leading decimal number, 0 when there is none.
+// Beyond this a sensitivity turns the view by more than five radians per mouse count (6000 per
+// second of stick): no setting anyone could play with, and within it no motion a frame can
+// report drives the camera's angles to infinity.
+constexpr double kSensitivityLimit = 1000.0;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The atof rule, decimal only: after leading blanks, the longest prefix of the form
+// [sign] digits [. digits] [e [sign] digits] with at least one digit before the exponent;
+// 0 when there is none. Unlike strtod it takes no "0x" number, "inf" or "nan": the
+// sensitivity is always a finite number.
+double LeadingDecimal(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    const size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i)
+        ++digits;
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && IsDigit(text[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return 0.0;
+    size_t end = i;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        if (j < text.size() && IsDigit(text[j])) {
+            while (j < text.size() && IsDigit(text[j]))
+                ++j;
+            end = j;
+        }
+    }
+    // The prefix is a plain decimal number now, so strtod reads exactly it; an exponent too
+    // large for a double comes back as an infinity that the limit below takes in.
+    return std::strtod(text.substr(start, end - start).c_str(), nullptr);
+}
+
 float ReadSensitivity(const char16_t* key)
 {
-    const std::string text = NarrowAscii(ReadText(u"controls", key, u".5"));
-    return static_cast<float>(std::strtod(text.c_str(), nullptr));
+    const double value = LeadingDecimal(NarrowAscii(ReadText(u"controls", key, u".5")));
+    return static_cast<float>(std::clamp(value, -kSensitivityLimit, kSensitivityLimit));
 }
 
 int32_t ReadKeyCode(const char16_t* key, const char16_t* fallback)

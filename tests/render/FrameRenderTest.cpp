@@ -188,8 +188,8 @@ TEST_F(Scene, DebugDrawerDrawsOnlyLines)
 namespace {
 TEST(FrameRender, DegenerateFiguresDrawWithoutFailing)
 {
-    // A window of height 0 makes the projections infinite, a machine reporting no memory makes
-    // the memory share infinite: both are drawn as they come, and the run ends normally.
+    // A window of height 0 (projections built as for one pixel), a machine reporting no memory
+    // (an infinite memory share, drawn as it comes): the run draws and ends normally.
     GameRun run;
     run.Config("[display]\nWindowHeight=0\n");
     headless::System().totalPhysicalMemory = 0;

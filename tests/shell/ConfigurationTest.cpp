@@ -1,4 +1,6 @@
 #include "platform/headless/Headless.h"
+#include "platform/headless/RecordedCalls.h"
+#include "tests/support/GameRun.h"
 #include "render/CpuUsageSampler.h"
 #include "shell/DebugConsole.h"
 #include "shell/GameConfig.h"
@@ -125,7 +127,13 @@ TEST(Configuration, SensitivityTexts)
         const char* text;
         float expected;
     } cases[] = {
-        {"1.5e0", 1.5f}, {"", 0.0f}, {"abc", 0.0f}, {".25", 0.25f}, {"2.5abc", 2.5f}, {"  -3", -3.0f}, {"1e400", INFINITY},
+        {"1.5e0", 1.5f}, {"", 0.0f}, {"abc", 0.0f}, {".25", 0.25f}, {"2.5abc", 2.5f}, {"  -3", -3.0f},
+        {"+2", 2.0f}, {"\t7", 7.0f}, {"1.e2", 100.0f}, {"1e", 1.0f}, {"1e+", 1.0f}, {"2E-1x", 0.2f}, {".e1", 0.0f},
+        // Decimal only: the "0" before the x is the number.
+        {"0x10", 0.0f}, {"0x1p3", 0.0f}, {"0X1A", 0.0f},
+        // Neither words nor out-of-range exponents give anything but a finite number.
+        {"nan", 0.0f}, {"-nan", 0.0f}, {"inf", 0.0f}, {"-infinity", 0.0f}, {"1e-400", 0.0f},
+        {"1e400", 1000.0f}, {"-1e400", -1000.0f}, {"3e38", 1000.0f}, {"1000.5", 1000.0f}, {"999", 999.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -167,6 +175,60 @@ TEST(Configuration, DegenerateSizesAreTakenAsTheyCome)
     // Extreme sizes wrap the rectangle instead of overflowing.
     const GameConfig huge = Load("[display]\nWindowX=2147483647\nWindowWidth=2147483647\n");
     EXPECT_EQ(huge.windowRect.right, -2);
+}
+
+TEST(Configuration, NoValuePutsANonFiniteNumberIntoTheGame)
+{
+    const char* files[] = {
+        "[controls]\nmSensibility=nan\nxSensibility=inf\n",
+        "[controls]\nmSensibility=1e400\nxSensibility=-1e400\n",
+        "[controls]\nmSensibility=3e38\nxSensibility=3e38\nInvertMouseXAxis=1\n",
+        "[display]\nWindowWidth=0\nWindowHeight=0\n",
+        "[display]\nWindowHeight=0\n",
+        "[display]\nWindowWidth=0\n",
+        "[display]\nWindowWidth=-640\nWindowHeight=2147483647\n",
+    };
+    const auto finite = [](const Mat4& m) {
+        for (const auto& row : m.m)
+            for (float v : row)
+                if (!std::isfinite(v))
+                    return false;
+        return true;
+    };
+    const auto finiteVec = [](const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    ControllerState stick;
+    stick.thumbRX = 32767;
+    stick.thumbRY = -32768;
+    stick.thumbLY = 32767;
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        GameRun run;
+        run.Config(file);
+        // Large mouse motion and a stick held over, both turning the camera, and the player walking.
+        for (int frame = 10; frame < 24; ++frame)
+            headless::At(frame).Mouse(0, 30000, -30000).KeyDown(0x57);
+        headless::At(10).Controller(0, stick).ControllerReport();
+        run.Run(24);
+        const App& app = *run.app;
+        const CameraRig& cam = app.simulation.camera;
+        EXPECT_TRUE(std::isfinite(cam.yaw) && std::isfinite(cam.pitch) && std::isfinite(cam.distance));
+        EXPECT_TRUE(std::isfinite(cam.moveYaw));
+        EXPECT_TRUE(finiteVec(cam.eye.current) && finiteVec(cam.eye.target));
+        EXPECT_TRUE(finiteVec(cam.focus.current) && finiteVec(cam.focus.target));
+        EXPECT_TRUE(finite(app.simulation.playerObject->worldMatrix()));
+        const btVector3 v = app.simulation.playerObject->body->getLinearVelocity();
+        EXPECT_TRUE(std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()));
+        const GraphicsState& g = app.graphics;
+        EXPECT_TRUE(finite(g.viewMatrix) && finite(g.sceneProjection) && finite(g.overlayProjection) &&
+                    finite(g.overlayView));
+        size_t nonFinite = 0;
+        for (const headless::DrawRecord& d : headless::Draws())
+            for (const headless::Matrix& m : {d.world(), d.view(), d.projection()})
+                for (const auto& row : m)
+                    for (float x : row)
+                        nonFinite += !std::isfinite(x);
+        EXPECT_EQ(nonFinite, 0u) << "matrix entries over " << headless::Draws().size() << " draws";
+    }
 }
 
 TEST(Configuration, PrefillsTheProcessorHistory)
