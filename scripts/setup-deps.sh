@@ -15,6 +15,8 @@ set -euo pipefail
 CACHE_ROOT=${GLIMMERFEN_CACHE:-/var/cache/glimmerfen}
 BULLET_CACHE=$CACHE_ROOT/bullet-mingw
 JOBS=${GLIMMERFEN_JOBS:-2}
+# CMake's FindBullet asks for all four; the program links what it uses of them.
+BULLET_LIBS="LinearMath BulletCollision BulletDynamics BulletSoftBody"
 REPO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TOOLCHAIN=$REPO_ROOT/cmake/mingw-w64.cmake
 
@@ -84,7 +86,8 @@ bullet_cache_ok() {
     [ -f "$BULLET_CACHE/VERSION" ] || return 1
     [ "$(cat "$BULLET_CACHE/VERSION")" = "$(bullet_version)" ] || return 1
     [ -f "$BULLET_CACHE/include/bullet/btBulletDynamicsCommon.h" ] || return 1
-    for lib in LinearMath BulletCollision BulletDynamics; do
+    [ -f "$BULLET_CACHE/LICENSE.txt" ] || return 1
+    for lib in $BULLET_LIBS; do
         [ -f "$BULLET_CACHE/lib/lib$lib.a" ] || return 1
     done
 }
@@ -107,7 +110,7 @@ build_bullet_for_windows() {
     src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'bullet-*' | head -n1)
     [ -n "$src" ] || { echo "bullet source not unpacked" >&2; exit 1; }
 
-    log "building LinearMath, BulletCollision, BulletDynamics for x86_64-w64-mingw32 (-j$JOBS)"
+    log "building $BULLET_LIBS for x86_64-w64-mingw32 (-j$JOBS)"
     cmake -S "$src" -B "$work/build" -Wno-dev \
         -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
         -DCMAKE_BUILD_TYPE=Release \
@@ -128,7 +131,7 @@ build_bullet_for_windows() {
         -DINSTALL_LIBS=OFF >"$work/configure.log" 2>&1 \
         || { cat "$work/configure.log" >&2; exit 1; }
     cmake --build "$work/build" -j "$JOBS" \
-        --target LinearMath BulletCollision BulletDynamics >"$work/build.log" 2>&1 \
+        --target $BULLET_LIBS >"$work/build.log" 2>&1 \
         || { tail -n 50 "$work/build.log" >&2; exit 1; }
 
     # Assemble next to the cache and swap it in at the end, so an interrupted
@@ -137,8 +140,10 @@ build_bullet_for_windows() {
     as_root rm -rf "$stage"
     as_root mkdir -p "$stage/include/bullet" "$stage/lib"
     (cd "$src/src" && find . -name '*.h' -exec cp --parents {} "$stage/include/bullet" \;)
+    # The zlib licence travels with the program that links Bullet in.
+    as_root cp "$src/LICENSE.txt" "$stage/"
     local lib
-    for lib in LinearMath BulletCollision BulletDynamics; do
+    for lib in $BULLET_LIBS; do
         as_root cp "$(find "$work/build" -name "lib$lib.a" | head -n1)" "$stage/lib/"
     done
     bullet_version | as_root tee "$stage/VERSION" >/dev/null
