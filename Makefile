@@ -11,12 +11,14 @@
 
 SHELL := /bin/bash
 JOBS ?= 2
+# The folders the CMake presets (CMakePresets.json) build in: linux, linux-asan, mingw, mingw-clang.
 BUILD := build
 FUZZ := build-fuzz
 ASAN := build-asan
 WIN := build-win
+WIN_CLANG := build-win-clang
 
-.PHONY: all deps build build-asan build-win build-fuzz test unit asan memcheck fuzz fuzz-short soak soak-short e2e e2e-native run run-windows bench bench-native clean readme-shot
+.PHONY: all deps build build-asan build-win build-win-clang build-fuzz test unit asan memcheck fuzz fuzz-short soak soak-short e2e e2e-native run run-windows bench bench-native clean readme-shot
 
 all: build
 
@@ -24,12 +26,12 @@ deps:
 	@bash scripts/setup-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --preset linux > /dev/null
+	cmake --build --preset linux -j $(JOBS)
 
 build-asan: deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DGLIMMERFEN_SANITIZE=ON > /dev/null
-	cmake --build $(ASAN) -j $(JOBS) --target glimmerfen_tests
+	cmake --preset linux-asan > /dev/null
+	cmake --build --preset linux-asan -j $(JOBS)
 
 unit: build
 	./$(BUILD)/glimmerfen_tests --gtest_brief=1
@@ -78,8 +80,14 @@ soak-short:
 
 # The Windows program (mingw-w64 cross build, static, Bullet from the cached Windows build).
 build-win: deps
-	cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release > /dev/null
-	cmake --build $(WIN) -j $(JOBS)
+	cmake --preset mingw > /dev/null
+	cmake --build --preset mingw -j $(JOBS)
+
+# The same Windows code through clang on the same mingw-w64 runtime, warnings as errors: code only
+# one of the two compilers accepts fails here. Built, not run.
+build-win-clang: deps
+	cmake --preset mingw-clang > /dev/null
+	cmake --build --preset mingw-clang -j $(JOBS)
 
 # The Windows program under Wine in a private Xvfb, driven with xdotool.
 e2e: build build-win
@@ -93,7 +101,7 @@ readme-shot: build build-win
 e2e-native: build
 	bash scripts/e2e-native.sh $(BUILD)
 
-test: unit asan memcheck fuzz-short soak-short e2e e2e-native
+test: unit asan memcheck fuzz-short soak-short build-win-clang e2e e2e-native
 
 # The game from the repository root (config.ini and Shaders/ are found there): on the current
 # display, or with no display in a private Xvfb with a short scripted demo and a screenshot.
@@ -113,4 +121,4 @@ bench-native: build
 	bash scripts/bench-native.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(WIN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(WIN) $(WIN_CLANG) $(FUZZ)

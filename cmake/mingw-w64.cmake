@@ -1,5 +1,5 @@
 # Cross-compiles the Windows program on Linux with mingw-w64.
-#   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+#   cmake --preset mingw   (or: cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake)
 #
 # The "posix" flavour of the compilers is chosen on purpose: Debian's default
 # "win32" flavour of GCC 12 has no std::thread / std::mutex, and the standard
