@@ -8,6 +8,7 @@
 # make memcheck     - the native tests and the headless program under Valgrind (sees inside Bullet)
 # make fuzz         - each libFuzzer harness for FUZZ_RUNS inputs (default a million)
 # make soak         - a headless run of SOAK_FRAMES frames of seeded random input under the sanitizers
+# make dist         - the Windows package for players: dist/glimmerfen-<version>-win64.zip
 
 SHELL := /bin/bash
 JOBS ?= 2
@@ -17,8 +18,10 @@ FUZZ := build-fuzz
 ASAN := build-asan
 WIN := build-win
 WIN_CLANG := build-win-clang
+VERSION := $(shell git describe --tags --always --dirty 2>/dev/null | sed 's/^v//')
+DIST_ZIP := dist/glimmerfen-$(or $(VERSION),unversioned)-win64.zip
 
-.PHONY: all deps build build-asan build-win build-win-clang build-fuzz test unit asan memcheck fuzz fuzz-short soak soak-short e2e e2e-native run run-windows bench bench-native clean readme-shot
+.PHONY: all deps build build-asan build-win build-win-clang build-fuzz dist test unit asan memcheck fuzz fuzz-short soak soak-short e2e e2e-native run run-windows bench bench-native clean readme-shot
 
 all: build
 
@@ -80,7 +83,7 @@ soak-short:
 
 # The Windows program (mingw-w64 cross build, static, Bullet from the cached Windows build).
 build-win: deps
-	cmake --preset mingw > /dev/null
+	cmake --preset mingw -DGLIMMERFEN_VERSION=$(VERSION) > /dev/null
 	cmake --build --preset mingw -j $(JOBS)
 
 # The same Windows code through clang on the same mingw-w64 runtime, warnings as errors: code only
@@ -89,9 +92,18 @@ build-win-clang: deps
 	cmake --preset mingw-clang > /dev/null
 	cmake --build --preset mingw-clang -j $(JOBS)
 
-# The Windows program under Wine in a private Xvfb, driven with xdotool.
-e2e: build build-win
-	bash scripts/e2e.sh $(WIN) $(BUILD)
+# The zip a player downloads (layout and licences: cmake/Package.cmake).
+dist: build-win
+	rm -rf $(WIN)/package
+	cd $(WIN) && cpack -B package > /dev/null
+	mkdir -p dist
+	cp $(WIN)/package/$(notdir $(DIST_ZIP)) $(DIST_ZIP)
+	@echo "$(DIST_ZIP): $$(du -k $(DIST_ZIP) | cut -f1) KiB"
+
+# The Windows program under Wine in a private Xvfb, driven with xdotool; the package is unzipped
+# into a fresh folder and run from there.
+e2e: build build-win dist
+	GLIMMERFEN_PACKAGE=$(abspath $(DIST_ZIP)) bash scripts/e2e.sh $(WIN) $(BUILD)
 
 # Refreshes the README's screenshot (never part of make test).
 readme-shot: build build-win
@@ -121,4 +133,4 @@ bench-native: build
 	bash scripts/bench-native.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(WIN) $(WIN_CLANG) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(WIN) $(WIN_CLANG) $(FUZZ) dist

@@ -23,7 +23,7 @@ TOOLCHAIN=$REPO_ROOT/cmake/mingw-w64.cmake
 PACKAGES=(
     build-essential cmake pkg-config
     libbullet-dev libgtest-dev libbenchmark-dev googletest
-    mingw-w64 clang lld wine wine64
+    mingw-w64 clang lld wine wine64 unzip
     xvfb xdotool x11-utils imagemagick fonts-liberation
     libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 glslang-dev libspirv-cross-c-shared-dev
     libfreetype-dev libfontconfig-dev xfonts-base

@@ -106,19 +106,36 @@ std::optional<std::string> FindWindow(const std::string& title)
 GameRun::GameRun(Options options) : options_(std::move(options))
 {
     const std::string out = Env("GLIMMERFEN_E2E_OUT");
-    folder_ = out + "/" + options_.name;
-    fs::remove_all(folder_);
-    fs::create_directories(folder_ + "/Shaders");
-    std::ofstream(folder_ + "/config.ini") << options_.config;
-    const std::string shaders = folder_ + "/Shaders";
-    if (options_.prepareShaders) {
-        options_.prepareShaders(shaders);
-    } else {
-        for (const auto& entry : fs::directory_iterator(Env("GLIMMERFEN_REPO") + "/Shaders"))
-            fs::copy_file(entry.path(), shaders + "/" + entry.path().filename().string());
-    }
     logPath_ = out + "/" + options_.name + ".log";
-    const std::string exe = Env("GLIMMERFEN_EXE");
+    std::string exe;
+    if (!options_.package.empty()) {
+        // Nowhere near the repository or the other runs' folders, as a player's download folder.
+        const fs::path base = std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+        std::string pattern = (base / "glimmerfen-package.XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a folder from " + pattern + ": " + std::strerror(errno));
+        folder_ = pattern;
+        unpacked_ = true;
+        int status = -1;
+        const std::string listing =
+            Capture("unzip -o " + Quote(options_.package) + " -d " + Quote(folder_) + " 2>&1", &status);
+        if (status != 0)
+            throw std::runtime_error("unzip " + options_.package + " failed:\n" + listing);
+        exe = folder_ + "/glimmerfen.exe";
+    } else {
+        folder_ = out + "/" + options_.name;
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ + "/Shaders");
+        std::ofstream(folder_ + "/config.ini") << options_.config;
+        const std::string shaders = folder_ + "/Shaders";
+        if (options_.prepareShaders) {
+            options_.prepareShaders(shaders);
+        } else {
+            for (const auto& entry : fs::directory_iterator(Env("GLIMMERFEN_REPO") + "/Shaders"))
+                fs::copy_file(entry.path(), shaders + "/" + entry.path().filename().string());
+        }
+        exe = Env("GLIMMERFEN_EXE");
+    }
 
     pid_ = fork();
     if (pid_ == 0) {
@@ -157,6 +174,10 @@ GameRun::~GameRun()
             kill(-pid_, SIGKILL);
             WaitForExit(std::chrono::seconds(10));
         }
+    }
+    if (unpacked_) {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
     }
 }
 

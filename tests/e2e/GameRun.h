@@ -3,7 +3,8 @@
 // started by scripts/e2e.sh), drives it with xdotool and reads its pixels from screenshots.
 //
 // Environment: GLIMMERFEN_EXE (the .exe), GLIMMERFEN_REPO (for Shaders/), GLIMMERFEN_E2E_OUT
-// (where working folders, screenshots and logs are kept), DISPLAY and the Wine variables.
+// (where working folders, screenshots and logs are kept), DISPLAY and the Wine variables;
+// GLIMMERFEN_PACKAGE (the zip of make dist) for the package's test.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -53,10 +54,13 @@ public:
         // drawn, without the program showing or writing anything of its own. Add channels
         // (e.g. "+msgbox" to read message box texts) rather than dropping this one.
         std::string wineDebug = kCountFrames;
+        // A zip as players get it: unpacked into a fresh temporary folder, and its glimmerfen.exe
+        // started there with its own config.ini and Shaders (config and prepareShaders unused).
+        std::string package;
     };
     static constexpr const char* kCountFrames = "-all,+dxgi";
     explicit GameRun(Options options);
-    ~GameRun();   // ends the run (by its process group) if it is still going
+    ~GameRun();   // ends the run (by its process group) if it is still going; removes a package's folder
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
 
@@ -88,6 +92,7 @@ public:
 private:
     Options options_;
     std::string folder_, logPath_, window_;
+    bool unpacked_ = false;   // folder_ is a package's temporary folder
     pid_t pid_ = -1;
     std::optional<int> exitCode_;
     // How far the log has been scanned for Present traces, and what was counted there; the tail
