@@ -3,7 +3,8 @@
 # make test        - set up, build, and run every test (unit and scenario, sanitizers, Valgrind,
 #                    short fuzzing and soak passes, end-to-end of the Windows build under Wine,
 #                    the native backend's tests)
-# make bench        - frame benchmarks on the headless backend
+# make bench        - frame benchmarks on the headless backend, then the game beside a
+#                     clear-and-present loop on the real device (the Windows build under Wine)
 # make bench-native - the native program's speed on this machine's OpenGL
 # make memcheck     - the native tests and the headless program under Valgrind (sees inside Bullet)
 # make fuzz         - each libFuzzer harness for FUZZ_RUNS inputs (default a million)
@@ -124,8 +125,9 @@ run: build
 run-windows: build-win
 	bash scripts/run-windows.sh $(WIN)/glimmerfen.exe
 
-bench: build
+bench: build build-win
 	./$(BUILD)/glimmerfen_bench
+	bash scripts/device-bench.sh $(WIN)/glimmerfen_device_bench.exe
 
 # The native program's frame rate beside a plain GL clear-and-swap loop, and its time to the
 # first frame (on the display, or in a private Xvfb).

@@ -7,6 +7,16 @@
 
 namespace {
 
+// The text drawer may leave its own vertex buffer and program bound.
+void RebindAfterText(App& app)
+{
+    const GraphicsDevice& d = app.graphics.device;
+    gfx::IASetVertexBuffer(d.context, 0, d.vertexBuffer, sizeof(ColorVertex), 0);
+    BindShaderProgram(app, app.graphics.plainProgram);
+}
+
+} // namespace
+
 // The floor: a 4.4-unit square with its centre lines and a short post at the origin.
 void DrawGroundGrid(App& app)
 {
@@ -20,15 +30,21 @@ void DrawGroundGrid(App& app)
         DrawLine3D(app, segment[0], segment[1], kBlack, kBlack, kWhite);
 }
 
-// The text drawer may leave its own vertex buffer and program bound.
-void RebindAfterText(App& app)
+void DrawMouseTotals(App& app)
 {
-    const GraphicsDevice& d = app.graphics.device;
-    gfx::IASetVertexBuffer(d.context, 0, d.vertexBuffer, sizeof(ColorVertex), 0);
-    BindShaderProgram(app, app.graphics.plainProgram);
+    const GameConfig& config = app.config;
+    FormatTextBuffer(app, "%.3f", static_cast<double>(app.input.mouse.totalX));
+    DrawText(app, config.halfWidth + 260, config.halfHeight - 180);
+    FormatTextBuffer(app, "%.3f", static_cast<double>(app.input.mouse.totalY));
+    DrawText(app, config.halfWidth + 320, config.halfHeight - 150);
+    RebindAfterText(app);
 }
 
-} // namespace
+void DrawStatisticsPanelStage(App& app)
+{
+    DrawStatisticsPanel(app, app.config.halfWidth, app.config.halfHeight);
+    RebindAfterText(app);
+}
 
 void RenderFrame(App& app)
 {
@@ -50,13 +66,6 @@ void RenderFrame(App& app)
     DrawMouseDisplay(app, 90.0f + 0.0f, -30.0f + -300.0f);
     DrawGamepadDisplay(app, 0, -300);
 
-    const GameConfig& config = app.config;
-    FormatTextBuffer(app, "%.3f", static_cast<double>(app.input.mouse.totalX));
-    DrawText(app, config.halfWidth + 260, config.halfHeight - 180);
-    FormatTextBuffer(app, "%.3f", static_cast<double>(app.input.mouse.totalY));
-    DrawText(app, config.halfWidth + 320, config.halfHeight - 150);
-    RebindAfterText(app);
-
-    DrawStatisticsPanel(app, config.halfWidth, config.halfHeight);
-    RebindAfterText(app);
+    DrawMouseTotals(app);
+    DrawStatisticsPanelStage(app);
 }

@@ -1,0 +1,157 @@
+// Frame rates on the real device, in one process, one window and one device: the game's whole
+// frame beside a loop that only clears and presents (the device's floor), and beside frames
+// that draw one stage of the render alone, so each stage's cost is its frame time above the floor.
+// Started from the repository root (config.ini, Shaders\) like the game; under Wine by
+// scripts/device-bench.sh.
+//
+//   glimmerfen_device_bench [seconds per sample, default 1] [rounds, default 7]
+//
+// The kinds of frame take turns, one sample of each per round, so a machine whose load changes
+// during the run slows every kind alike; the medians over the rounds are reported.
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "platform/win32/Win32Common.h"
+#include "render/InputDisplay.h"
+#include "render/RenderFrame.h"
+#include "shell/App.h"
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The message queue is kept empty so the window stays responsive; input is not wanted here.
+void DrainMessages()
+{
+    PlatformMessage message;
+    while (PeekNextMessage(message))
+        if (message.kind == MessageKind::Other)
+            TranslateAndDispatch(message);
+}
+
+void SceneState(App& app)
+{
+    gfx::OMSetDepthStencilState(app.graphics.device.context, app.graphics.device.depthOnState, 1);
+    BindShaderProgram(app, app.graphics.testProgram);
+}
+
+void OverlayState(App& app)
+{
+    gfx::OMSetDepthStencilState(app.graphics.device.context, app.graphics.device.depthOffState, 1);
+    BindShaderProgram(app, app.graphics.plainProgram);
+}
+
+// What a frame draws between the clear and the present; null draws nothing.
+struct FrameKind {
+    const char* name;
+    void (*draw)(App&);
+    bool wholeGame;   // the real pass: timer, gameplay, render, status, end of frame
+};
+
+const FrameKind kKinds[] = {
+    {"clear+present", nullptr, false},
+    {"game", nullptr, true},
+    {"scene boxes", [](App& a) { SceneState(a); DrawSceneObjects(a); }, false},
+    {"ground grid", [](App& a) { SceneState(a); DrawGroundGrid(a); }, false},
+    {"debug view (F7)", [](App& a) { OverlayState(a); DrawPhysicsDebugView(a); }, false},
+    {"keyboard", [](App& a) { OverlayState(a); DrawKeyboardDisplay(a, 0, -300); }, false},
+    {"mouse+controller",
+     [](App& a) {
+         OverlayState(a);
+         DrawMouseDisplay(a, 90.0f + 0.0f, -30.0f + -300.0f);
+         DrawGamepadDisplay(a, 0, -300);
+     },
+     false},
+    {"mouse totals (text)", [](App& a) { OverlayState(a); DrawMouseTotals(a); }, false},
+    {"statistics panel", [](App& a) { OverlayState(a); DrawStatisticsPanelStage(a); }, false},
+};
+constexpr size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
+
+void OneFrame(App& app, const FrameKind& kind)
+{
+    DrainMessages();
+    if (kind.wholeGame) {
+        app.timer.Tick(ElapsedClockMs());
+        app.lastFrameTime = app.timer.deltaTime;
+        RunFrameSteps(app, app.timer.deltaTime);
+        return;
+    }
+    BeginFrame(app);
+    if (kind.draw)
+        kind.draw(app);
+    PresentFrame(app);
+}
+
+// Frames of one kind for about `seconds`; the first frame of a turn is not counted, since it
+// may still be paying for the previous kind's work.
+double MeasureFramesPerSecond(App& app, const FrameKind& kind, double seconds)
+{
+    OneFrame(app, kind);
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    long frames = 0;
+    Clock::time_point now = start;
+    while (now < end) {
+        OneFrame(app, kind);
+        ++frames;
+        now = Clock::now();
+    }
+    return static_cast<double>(frames) / std::chrono::duration<double>(now - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
+    if (!(seconds > 0.0) || rounds < 1) {
+        std::fprintf(stderr, "usage: %s [seconds per sample] [rounds]\n", argv[0]);
+        return 2;
+    }
+
+    auto app = std::make_unique<App>();
+    if (!StartUp(*app, SW_SHOWNORMAL))
+        return 1;
+    EnterMainLoop(*app);
+    // The cubes fall and settle, the glyph atlas is built: the steady state of a running game.
+    for (int i = 0; i < 200; ++i)
+        OneFrame(*app, kKinds[1]);
+
+    std::printf("window %d x %d, VSync %d; %d rounds of %.2f s per kind\n", app->config.windowWidth,
+                app->config.windowHeight, app->config.vsync ? 1 : 0, rounds, seconds);
+    std::vector<std::vector<double>> fps(kKindCount);
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t k = 0; k < kKindCount; ++k)
+            fps[k].push_back(MeasureFramesPerSecond(*app, kKinds[k], seconds));
+        ratios.push_back(fps[1].back() / fps[0].back());
+        std::printf("round %d: floor %.1f fps, game %.1f fps, ratio %.3f\n", round + 1, fps[0].back(),
+                    fps[1].back(), ratios.back());
+        std::fflush(stdout);
+    }
+
+    const double floorMs = 1000.0 / Median(fps[0]);
+    std::printf("\n%-22s %10s %10s %12s\n", "frame", "fps", "ms/frame", "ms over floor");
+    for (size_t k = 0; k < kKindCount; ++k) {
+        const double rate = Median(fps[k]);
+        std::printf("%-22s %10.1f %10.3f %12.3f\n", kKinds[k].name, rate, 1000.0 / rate, 1000.0 / rate - floorMs);
+    }
+    std::printf("\ngame / clear+present: median of the rounds' ratios %.3f (min %.3f, max %.3f)\n", Median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+
+    ReleaseDevice(*app);
+    return 0;
+}

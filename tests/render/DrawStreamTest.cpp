@@ -1,0 +1,195 @@
+// What every draw of a frame sees, compared with the stream kept in DrawStream.golden: for each
+// draw in issue order its program, topology, depth state, bindings and viewport, the vertices it
+// reads (through its indices), its constant block, and every text with its place. Any change to
+// how the frame is drawn that is not meant to change the picture must leave this unchanged; a
+// change that is meant to alter the picture regenerates the file on purpose:
+//
+//   GLIMMERFEN_WRITE_DRAW_STREAM=1 ./build/glimmerfen_tests --gtest_filter='DrawStream.*'
+//
+// The frames are drawn straight from fixed records (poses of the start-up scene, a set camera,
+// set input states, timer and processor figures), so only the drawing code can change them.
+#include "input/Gamepad.h"
+#include "platform/headless/Headless.h"
+#include "platform/headless/RecordedCalls.h"
+#include "render/RenderFrame.h"
+#include "shell/App.h"
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef GLIMMERFEN_SOURCE_DIR
+#define GLIMMERFEN_SOURCE_DIR "."
+#endif
+
+namespace {
+
+const std::string kGoldenPath = std::string(GLIMMERFEN_SOURCE_DIR) + "/tests/render/DrawStream.golden";
+
+class Fnv {
+public:
+    void Bytes(const void* data, size_t size)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash_ = (hash_ ^ p[i]) * 0x100000001b3ull;
+    }
+    template <typename T> void Value(const T& v) { Bytes(&v, sizeof v); }
+    uint64_t Digest() const { return hash_; }
+
+private:
+    uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+// The draw as the device executes it: the same vertices in the same order give the same
+// triangles, however they were placed in the buffers.
+std::string DescribeDraw(const headless::DrawRecord& d)
+{
+    Fnv h;
+    const auto vertices = d.vertices();
+    auto vertex = [&](int64_t at) {
+        if (at >= 0 && static_cast<size_t>(at) < vertices.size())
+            h.Value(vertices[static_cast<size_t>(at)]);
+        else
+            h.Value(uint8_t{0xEE});   // a read past what was written
+    };
+    if (d.indexed) {
+        for (uint32_t index : d.indices())
+            vertex(int64_t(index) + d.baseVertex);
+    } else {
+        for (uint32_t i = 0; i < d.count; ++i)
+            vertex(int64_t(d.start) + i);
+    }
+    const auto constants = d.constants();
+    h.Bytes(constants.data(), constants.size_bytes());
+    h.Value(d.viewport_);
+    char line[256];
+    std::snprintf(line, sizeof line, "draw %s %s %u program %s/%s/%s depth %d%d ref %u stride %u bound %d%d%d clear %d %016llx",
+                  d.indexed ? "indexed" : "plain", d.topology == gfx::Topology::LineList ? "lines" : "triangles",
+                  d.count, std::string(d.program).c_str(), std::string(d.pixelProgram).c_str(),
+                  std::string(d.layoutProgram).c_str(), d.depthTest, d.depthWrite, d.stencilRef, d.vertexStride,
+                  d.vertexBufferBound, d.indexBufferBound, d.constantBufferBound, d.otherStagesClear,
+                  static_cast<unsigned long long>(h.Digest()));
+    return line;
+}
+
+std::string DescribeText(const headless::TextRecord& t)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, "text \"%s\" size %g at %g %g colour %08x flags %u", t.ascii().c_str(),
+                  static_cast<double>(t.size), static_cast<double>(t.x), static_cast<double>(t.y), t.colour, t.flags);
+    return line;
+}
+
+// The draws and texts among the calls from position `from` on.
+std::vector<std::string> StreamOfCalls(size_t from)
+{
+    std::vector<std::string> lines;
+    for (size_t i = from; i < headless::Calls().size(); ++i) {
+        const headless::CallRecord& call = headless::Calls()[i];
+        if (call.draw >= 0)
+            lines.push_back(DescribeDraw(headless::Draws()[static_cast<size_t>(call.draw)]));
+        if (call.text >= 0)
+            lines.push_back(DescribeText(headless::Texts()[static_cast<size_t>(call.text)]));
+    }
+    return lines;
+}
+
+// One frame's records, set by hand.
+struct FrameCase {
+    const char* name;
+    bool debugView;
+    ButtonState keys, mouseButtons, padButtons;
+    float stick;
+    int32_t framesInWindow;
+    uint16_t cpuHistoryPeak;
+};
+
+const FrameCase kCases[] = {
+    {"idle", false, ButtonState::Up, ButtonState::Up, ButtonState::Up, 0.0f, 1, 0},
+    {"pressed, debug view", true, ButtonState::Pressed, ButtonState::Held, ButtonState::Released, 1.0f, 200, 73},
+    {"held", false, ButtonState::Held, ButtonState::Released, ButtonState::Pressed, -0.5f, 300, 100},
+};
+
+void SetRecords(App& app, const FrameCase& c, int index)
+{
+    app.game.debugView = c.debugView;
+    InputTable& t = app.input.table;
+    for (InputButton* key : {&t.keyForward, &t.keyBackward, &t.keyLeft, &t.keyRight, &t.keySprint, &t.keyJump,
+                             &t.keyAction})
+        key->state = c.keys;
+    for (InputButton* button : {&t.mouseLeft, &t.mouseMiddle, &t.mouseRight})
+        button->state = c.mouseButtons;
+    GamepadState& pad = app.input.gamepads[0];
+    for (InputButton& button : pad.buttons)
+        button.state = c.padButtons;
+    pad.leftX.delta = c.stick;
+    pad.leftY.delta = -c.stick;
+    pad.rightX.delta = -c.stick;
+    pad.rightY.delta = c.stick * 0.5f;
+    app.input.mouse.totalX = 12.5f * static_cast<float>(index);
+    app.input.mouse.totalY = -3.0f * static_cast<float>(index);
+    app.timer.framesInWindow = c.framesInWindow;
+    app.timer.framesPerSecond = 59.5f + static_cast<float>(index);
+    app.timer.maxFramesPerSecond = 240.25f;
+    for (size_t k = 0; k < app.cpu.history.size(); ++k)
+        app.cpu.history[k] = static_cast<uint16_t>((k * 7 + static_cast<size_t>(index)) % (c.cpuHistoryPeak + 1u));
+    app.graphics.viewMatrix = LookAtLH({2.0f + static_cast<float>(index), 3.0f, -6.0f}, {0, 0.5f, 0}, {0, 1, 0});
+}
+
+std::vector<std::string> DrawCases()
+{
+    headless::Reset();
+    headless::SetRecording(headless::Recording::Everything);
+    auto app = std::make_unique<App>();
+    EXPECT_TRUE(StartUp(*app, 1));
+    EnterMainLoop(*app);
+    std::vector<std::string> stream;
+    int index = 0;
+    for (const FrameCase& c : kCases) {
+        SetRecords(*app, c, index);
+        const size_t callsBefore = headless::Calls().size();
+        BeginFrame(*app);
+        RenderFrame(*app);
+        PresentFrame(*app);
+        stream.push_back(std::string("frame ") + c.name);
+        for (std::string& line : StreamOfCalls(callsBefore))
+            stream.push_back(std::move(line));
+        ++index;
+    }
+    return stream;
+}
+
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(DrawStream, EveryDrawSeesWhatTheGoldenStreamRecords)
+{
+    const std::vector<std::string> stream = DrawCases();
+    ASSERT_GT(stream.size(), 3u * 244);
+    if (std::getenv("GLIMMERFEN_WRITE_DRAW_STREAM")) {
+        std::ofstream out(kGoldenPath);
+        for (const std::string& line : stream)
+            out << line << '\n';
+        GTEST_SKIP() << "wrote " << kGoldenPath;
+    }
+    const std::vector<std::string> golden = ReadLines(kGoldenPath);
+    ASSERT_FALSE(golden.empty()) << "no golden stream at " << kGoldenPath;
+    const size_t common = std::min(golden.size(), stream.size());
+    for (size_t i = 0; i < common; ++i)
+        ASSERT_EQ(stream[i], golden[i]) << "first difference at line " << i + 1 << " of " << kGoldenPath;
+    EXPECT_EQ(stream.size(), golden.size());
+}
+
+} // namespace
