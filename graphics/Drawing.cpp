@@ -1,5 +1,6 @@
 #include "graphics/Drawing.h"
 #include "shell/App.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -14,64 +15,85 @@ void TransposeInto(float out[16], const Mat4& m)
             out[i * 4 + j] = m.m[j][i];
 }
 
-void Copy(gfx::Context* context, gfx::Buffer* buffer, const void* data, size_t bytes)
+// Writes bytes at the start of buffer, unless it is known to hold them already. Returns the
+// mapping's code (0 when nothing had to be written).
+template <size_t Capacity>
+Result Copy(gfx::Context* context, gfx::Buffer* buffer, KnownContents<Capacity>* known, const void* data,
+            size_t bytes)
 {
+    if (known && bytes <= known->size && std::memcmp(known->bytes, data, bytes) == 0)
+        return 0;
     void* mapped = nullptr;
-    if (Failed(gfx::Map(context, buffer, gfx::MapType::WriteDiscard, &mapped)))
-        return;
+    const Result result = gfx::Map(context, buffer, gfx::MapType::WriteDiscard, &mapped);
+    if (Failed(result)) {
+        if (known)
+            known->size = 0;
+        return result;
+    }
     std::memcpy(mapped, data, bytes);
     gfx::Unmap(context, buffer);
+    if (known) {
+        // Past what was written, a discarded buffer holds nothing a later draw may rely on.
+        known->size = std::min(bytes, Capacity);
+        std::memcpy(known->bytes, data, known->size);
+    }
+    return 0;
 }
 
 // The common tail of the overlay helpers: constants with the overlay matrices, then the draw.
 void DrawOverlayIndexed(App& app, const Mat4& world, const Colour& drawColour, uint32_t indexCount)
 {
-    const GraphicsState& g = app.graphics;
-    UploadObjectConstants(app, world, g.overlayView, g.overlayProjection, drawColour);
-    gfx::IASetPrimitiveTopology(g.device.context, gfx::Topology::TriangleList);
+    GraphicsState& g = app.graphics;
+    const DrawTarget target = SharedDrawTarget(g.device);
+    UploadObjectConstants(target, world, g.overlayView, g.overlayProjection, drawColour);
+    SetTopology(target, gfx::Topology::TriangleList);
     gfx::DrawIndexed(g.device.context, indexCount, 0, 0);
 }
 
 } // namespace
 
-DrawTarget SharedDrawTarget(const App& app)
+DrawTarget SharedDrawTarget(GraphicsDevice& device)
 {
-    const GraphicsDevice& d = app.graphics.device;
-    return {d.context, d.vertexBuffer, d.indexBuffer, d.constantBuffer};
+    return {device.context, device.vertexBuffer, device.indexBuffer, device.constantBuffer, &device.shadow};
 }
 
-Result UploadObjectConstants(gfx::Context* context, gfx::Buffer* constantBuffer, const Mat4& world,
-                             const Mat4& view, const Mat4& projection, const Colour& colour)
+Result UploadObjectConstants(const DrawTarget& target, const Mat4& world, const Mat4& view, const Mat4& projection,
+                             const Colour& colour)
 {
     ObjectConstants block;
     TransposeInto(block.world, world);
     TransposeInto(block.view, view);
     TransposeInto(block.projection, projection);
     block.colour = colour;
-    void* mapped = nullptr;
-    const Result result = gfx::Map(context, constantBuffer, gfx::MapType::WriteDiscard, &mapped);
-    if (Failed(result))
-        return result;
-    std::memcpy(mapped, &block, sizeof block);
-    gfx::Unmap(context, constantBuffer);
-    return 0;
+    return Copy(target.context, target.constantBuffer, target.shadow ? &target.shadow->constants : nullptr, &block,
+                sizeof block);
 }
 
 Result UploadObjectConstants(App& app, const Mat4& world, const Mat4& view, const Mat4& projection,
                              const Colour& colour)
 {
-    const GraphicsDevice& d = app.graphics.device;
-    return UploadObjectConstants(d.context, d.constantBuffer, world, view, projection, colour);
+    return UploadObjectConstants(SharedDrawTarget(app.graphics.device), world, view, projection, colour);
 }
 
-void WriteVertices(gfx::Context* context, gfx::Buffer* buffer, const ColorVertex* vertices, size_t count)
+void WriteVertices(const DrawTarget& target, const ColorVertex* vertices, size_t count)
 {
-    Copy(context, buffer, vertices, count * sizeof(ColorVertex));
+    Copy(target.context, target.vertexBuffer, target.shadow ? &target.shadow->vertices : nullptr, vertices,
+         count * sizeof(ColorVertex));
 }
 
-void WriteIndices(gfx::Context* context, gfx::Buffer* buffer, const uint32_t* indices, size_t count)
+void WriteIndices(const DrawTarget& target, const uint32_t* indices, size_t count)
 {
-    Copy(context, buffer, indices, count * sizeof(uint32_t));
+    Copy(target.context, target.indexBuffer, target.shadow ? &target.shadow->indices : nullptr, indices,
+         count * sizeof(uint32_t));
+}
+
+void SetTopology(const DrawTarget& target, gfx::Topology topology)
+{
+    if (target.shadow && target.shadow->topology == topology)
+        return;
+    gfx::IASetPrimitiveTopology(target.context, topology);
+    if (target.shadow)
+        target.shadow->topology = topology;
 }
 
 void DrawBox(const DrawTarget& target, const GraphicsState& graphics, float hx, float hy, float hz,
@@ -85,38 +107,39 @@ void DrawBox(const DrawTarget& target, const GraphicsState& graphics, float hx, 
     // Clockwise seen from outside, so back-face culling keeps only the outer faces.
     static constexpr uint32_t kIndices[36] = {0, 3, 2, 0, 2, 1, 0, 4, 7, 0, 7, 3, 0, 1, 5, 0, 5, 4,
                                               6, 2, 3, 6, 3, 7, 6, 5, 1, 6, 1, 2, 6, 4, 5, 6, 7, 4};
-    WriteVertices(target.context, target.vertexBuffer, vertices, 8);
-    WriteIndices(target.context, target.indexBuffer, kIndices, 36);
-    UploadObjectConstants(target.context, target.constantBuffer, graphics.drawWorld, graphics.viewMatrix,
-                          graphics.sceneProjection, drawColour);
-    gfx::IASetPrimitiveTopology(target.context, gfx::Topology::TriangleList);
+    WriteVertices(target, vertices, 8);
+    WriteIndices(target, kIndices, 36);
+    UploadObjectConstants(target, graphics.drawWorld, graphics.viewMatrix, graphics.sceneProjection, drawColour);
+    SetTopology(target, gfx::Topology::TriangleList);
     gfx::DrawIndexed(target.context, 36, 0, 0);
 }
 
 void DrawBox(App& app, float hx, float hy, float hz, const Colour& vertexColour, const Colour& drawColour)
 {
-    DrawBox(SharedDrawTarget(app), app.graphics, hx, hy, hz, vertexColour, drawColour);
+    DrawBox(SharedDrawTarget(app.graphics.device), app.graphics, hx, hy, hz, vertexColour, drawColour);
 }
 
 void DrawLine3D(App& app, Vec3 from, Vec3 to, const Colour& fromColour, const Colour& toColour,
                 const Colour& drawColour)
 {
-    const GraphicsState& g = app.graphics;
+    GraphicsState& g = app.graphics;
+    const DrawTarget target = SharedDrawTarget(g.device);
     const ColorVertex vertices[2] = {{from.x, from.y, from.z, fromColour}, {to.x, to.y, to.z, toColour}};
-    WriteVertices(g.device.context, g.device.vertexBuffer, vertices, 2);
-    UploadObjectConstants(app, g.identityWorld, g.viewMatrix, g.sceneProjection, drawColour);
-    gfx::IASetPrimitiveTopology(g.device.context, gfx::Topology::LineList);
+    WriteVertices(target, vertices, 2);
+    UploadObjectConstants(target, g.identityWorld, g.viewMatrix, g.sceneProjection, drawColour);
+    SetTopology(target, gfx::Topology::LineList);
     gfx::Draw(g.device.context, 2, 0);
 }
 
 void DrawLine2D(App& app, float x1, float y1, float x2, float y2, const Colour& colour1, const Colour& colour2,
                 const Colour& drawColour)
 {
-    const GraphicsState& g = app.graphics;
+    GraphicsState& g = app.graphics;
+    const DrawTarget target = SharedDrawTarget(g.device);
     const ColorVertex vertices[2] = {{x1, -y1, 0, colour1}, {x2, -y2, 0, colour2}};
-    WriteVertices(g.device.context, g.device.vertexBuffer, vertices, 2);
-    UploadObjectConstants(app, g.identityWorld, g.overlayView, g.overlayProjection, drawColour);
-    gfx::IASetPrimitiveTopology(g.device.context, gfx::Topology::LineList);
+    WriteVertices(target, vertices, 2);
+    UploadObjectConstants(target, g.identityWorld, g.overlayView, g.overlayProjection, drawColour);
+    SetTopology(target, gfx::Topology::LineList);
     gfx::Draw(g.device.context, 2, 0);
 }
 
@@ -135,9 +158,9 @@ void DrawThickLine(App& app, float thickness, float x1, float y1, float x2, floa
     // A strip along +x, turned onto the segment and moved to its first point.
     const double angle = std::atan2(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1);
     const float s = std::sin(static_cast<float>(angle)), c = std::cos(static_cast<float>(angle));
-    const GraphicsDevice& d = app.graphics.device;
-    WriteVertices(d.context, d.vertexBuffer, vertices, 4);
-    WriteIndices(d.context, d.indexBuffer, kIndices, 6);
+    const DrawTarget target = SharedDrawTarget(app.graphics.device);
+    WriteVertices(target, vertices, 4);
+    WriteIndices(target, kIndices, 6);
     DrawOverlayIndexed(app, RotationZSinCos(s, c) * Translate(x1, y1, 0), drawColour, 6);
 }
 
@@ -146,9 +169,9 @@ void DrawRect(App& app, float w, float h, float x, float y, const Colour& fill, 
     y = -y;
     const ColorVertex vertices[4] = {{0, 0, 0, fill}, {w, 0, 0, fill}, {w, h, 0, fill}, {0, h, 0, fill}};
     static constexpr uint32_t kIndices[6] = {0, 2, 1, 0, 3, 2};
-    const GraphicsDevice& d = app.graphics.device;
-    WriteVertices(d.context, d.vertexBuffer, vertices, 4);
-    WriteIndices(d.context, d.indexBuffer, kIndices, 6);
+    const DrawTarget target = SharedDrawTarget(app.graphics.device);
+    WriteVertices(target, vertices, 4);
+    WriteIndices(target, kIndices, 6);
     DrawOverlayIndexed(app, Translate(x, y, 0), drawColour, 6);
 }
 
@@ -184,8 +207,9 @@ void FormatTextBuffer(App& app, const char* format, ...)
 
 void DrawText(App& app, float x, float y)
 {
-    const GraphicsState& g = app.graphics;
+    GraphicsState& g = app.graphics;
     if (!g.fonts.courierFont)
         return;
     gfx::DrawString(g.fonts.courierFont, g.device.context, g.fonts.textBuffer, 10.0f, x, y, 0xFFFFFFFFu, 0);
+    g.device.shadow.ForgetBindings();
 }

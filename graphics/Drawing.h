@@ -36,23 +36,30 @@ struct ObjectConstants {
 static_assert(sizeof(ObjectConstants) == 208 && offsetof(ObjectConstants, view) == 64 &&
               offsetof(ObjectConstants, projection) == 128 && offsetof(ObjectConstants, colour) == 192);
 
-// The device objects one draw goes through.
+// The device objects one draw goes through. With a shadow, writes and binds that would leave
+// the buffers and the context as they are are skipped; without one every call is made.
 struct DrawTarget {
     gfx::Context* context;
     gfx::Buffer* vertexBuffer;
     gfx::Buffer* indexBuffer;
     gfx::Buffer* constantBuffer;
+    DeviceShadow* shadow = nullptr;
 };
-DrawTarget SharedDrawTarget(const App& app);
+DrawTarget SharedDrawTarget(GraphicsDevice& device);
+static_assert(sizeof(DeviceShadow::vertices.bytes) == kVertexCapacity * sizeof(ColorVertex) &&
+              sizeof(DeviceShadow::indices.bytes) == kIndexCapacity * sizeof(uint32_t) &&
+              sizeof(DeviceShadow::constants.bytes) == sizeof(ObjectConstants));
 
-Result UploadObjectConstants(gfx::Context* context, gfx::Buffer* constantBuffer, const Mat4& world,
-                             const Mat4& view, const Mat4& projection, const Colour& colour);
+// A mapping that fails returns its code and the buffer keeps its previous content.
+Result UploadObjectConstants(const DrawTarget& target, const Mat4& world, const Mat4& view, const Mat4& projection,
+                             const Colour& colour);
 Result UploadObjectConstants(App& app, const Mat4& world, const Mat4& view, const Mat4& projection,
                              const Colour& colour);
 
 // Write-discard copies; a mapping that fails skips its copy and the draw goes on regardless.
-void WriteVertices(gfx::Context* context, gfx::Buffer* buffer, const ColorVertex* vertices, size_t count);
-void WriteIndices(gfx::Context* context, gfx::Buffer* buffer, const uint32_t* indices, size_t count);
+void WriteVertices(const DrawTarget& target, const ColorVertex* vertices, size_t count);
+void WriteIndices(const DrawTarget& target, const uint32_t* indices, size_t count);
+void SetTopology(const DrawTarget& target, gfx::Topology topology);
 
 // Scene primitives: the box is drawn with the draw world matrix, the camera's view and the
 // scene projection; the line with the identity world.

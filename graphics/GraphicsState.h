@@ -4,9 +4,35 @@
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "platform/Result.h"
+#include <cstddef>
 #include <cstdint>
 
 struct App;
+struct ShaderProgram;
+
+// The bytes a shared buffer holds from offset 0, as the program last wrote them; what lies
+// past `size` is unknown (a write-discard mapping leaves it undefined).
+template <size_t Capacity> struct KnownContents {
+    unsigned char bytes[Capacity];
+    size_t size = 0;
+};
+
+// What the program last wrote into the shared buffers and bound on the context. A write or a
+// bind that would change nothing is left out, so every draw still reads the same data and
+// state with fewer calls into the driver (each mapping costs far more there than a compare).
+// Text is drawn by a renderer of its own: after it the bindings count as unknown.
+struct DeviceShadow {
+    KnownContents<14336> vertices;   // kVertexCapacity ColorVertex
+    KnownContents<2048> indices;     // kIndexCapacity 32-bit indices
+    KnownContents<208> constants;    // one ObjectConstants
+    const ShaderProgram* program = nullptr;      // null: not known
+    gfx::Topology topology = gfx::Topology::Undefined;   // Undefined: not known
+    void ForgetBindings()
+    {
+        program = nullptr;
+        topology = gfx::Topology::Undefined;
+    }
+};
 
 // What the display system and the machine told the first stage.
 struct HardwareInfo {
@@ -30,6 +56,7 @@ struct GraphicsDevice {
     gfx::Buffer* vertexBuffer = nullptr;     // kVertexCapacity ColorVertex
     gfx::Buffer* indexBuffer = nullptr;      // kIndexCapacity 32-bit indices
     gfx::Buffer* constantBuffer = nullptr;   // one ObjectConstants
+    DeviceShadow shadow;
 };
 
 // One vertex and pixel shader pair with the input layout of ColorVertex. The four other stage

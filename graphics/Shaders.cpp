@@ -68,9 +68,11 @@ Result LoadShaders(App& app)
 void BindShaderProgram(App& app, const ShaderProgram& program)
 {
     // An unloaded program binds nothing: the previous one stays in force.
-    if (!program.loaded)
+    GraphicsDevice& d = app.graphics.device;
+    if (!program.loaded || d.shadow.program == &program)
         return;
-    gfx::Context* context = app.graphics.device.context;
+    d.shadow.program = &program;
+    gfx::Context* context = d.context;
     gfx::VSSetShader(context, program.vertexShader);
     gfx::PSSetShader(context, program.pixelShader);
     gfx::IASetInputLayout(context, program.inputLayout);

@@ -70,19 +70,19 @@ void DrawDisk(App& app, float radiusX, float radiusY, float centreX, float centr
               const Colour& drawColour)
 {
     GraphicsState& g = app.graphics;
-    const GraphicsDevice& d = g.device;
+    const DrawTarget target = SharedDrawTarget(g.device);
     ColorVertex vertices[kDiskTriangles + 2];
     for (int i = 0; i < kDiskTriangles + 2; ++i) {
         vertices[i] = Disk().vertices[i];
         vertices[i].colour = fill;
     }
-    WriteVertices(d.context, d.vertexBuffer, vertices, kDiskTriangles + 2);
-    WriteIndices(d.context, d.indexBuffer, Disk().indices, kDiskTriangles * 3);
+    WriteVertices(target, vertices, kDiskTriangles + 2);
+    WriteIndices(target, Disk().indices, kDiskTriangles * 3);
     // Drawn straight in the overlay frame: no layout scale, no anchor.
     g.drawWorld = Scale(-radiusX, radiusY, 1) * Translate(centreX, -centreY, 0);
-    UploadObjectConstants(app, g.drawWorld, g.overlayView, g.overlayProjection, drawColour);
-    gfx::IASetPrimitiveTopology(d.context, gfx::Topology::TriangleList);
-    gfx::DrawIndexed(d.context, kDiskTriangles * 3, 0, 0);
+    UploadObjectConstants(target, g.drawWorld, g.overlayView, g.overlayProjection, drawColour);
+    SetTopology(target, gfx::Topology::TriangleList);
+    gfx::DrawIndexed(target.context, kDiskTriangles * 3, 0, 0);
 }
 
 void DrawGamepadDisplay(App& app, float anchorX, float anchorY)

@@ -31,10 +31,10 @@ Colour ButtonStateColor(ButtonState state)
 
 void UploadOverlayShapes(App& app)
 {
-    const GraphicsDevice& d = app.graphics.device;
-    WriteVertices(d.context, d.vertexBuffer, kShapeVertices, 12);
-    WriteIndices(d.context, d.indexBuffer, kShapeIndices, 24);
-    gfx::IASetPrimitiveTopology(d.context, gfx::Topology::TriangleList);
+    const DrawTarget target = SharedDrawTarget(app.graphics.device);
+    WriteVertices(target, kShapeVertices, 12);
+    WriteIndices(target, kShapeIndices, 24);
+    SetTopology(target, gfx::Topology::TriangleList);
 }
 
 void DrawQuadElement(App& app, float anchorX, float anchorY, float w, float h, float x, float y,
