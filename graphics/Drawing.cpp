@@ -8,11 +8,15 @@
 
 namespace {
 
+// Every draw transposes three matrices; written out, this is a few plain moves instead of a
+// loop the compiler leaves rolled (it was the largest share of the headless frame's render).
 void TransposeInto(float out[16], const Mat4& m)
 {
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            out[i * 4 + j] = m.m[j][i];
+    const auto& a = m.m;
+    out[0] = a[0][0]; out[1] = a[1][0]; out[2] = a[2][0]; out[3] = a[3][0];
+    out[4] = a[0][1]; out[5] = a[1][1]; out[6] = a[2][1]; out[7] = a[3][1];
+    out[8] = a[0][2]; out[9] = a[1][2]; out[10] = a[2][2]; out[11] = a[3][2];
+    out[12] = a[0][3]; out[13] = a[1][3]; out[14] = a[2][3]; out[15] = a[3][3];
 }
 
 // Writes bytes at the start of buffer, unless it is known to hold them already. Returns the
