@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace headless {
@@ -98,7 +99,7 @@ std::optional<MainWindowDesc> CreatedWindow();   // strings point at the program
 int ShowCommand();
 int CursorHideCount();
 std::optional<WindowRect> CursorClip();
-std::vector<std::pair<uint16_t, uint16_t>> RegisteredDevices();   // usage page, usage
+std::vector<std::tuple<uint16_t, uint16_t, uint32_t>> RegisteredDevices();   // usage page, usage, flags
 int FrameIndex();   // the frame whose pump ran last (-1 before the first)
 
 } // namespace headless

@@ -11,7 +11,7 @@ void SetController(uint32_t index, std::optional<ControllerState> controller)
     if (index < 4)
         state().controllers[index] = controller;
 }
-std::vector<std::pair<uint16_t, uint16_t>> RegisteredDevices() { return state().devices; }
+std::vector<std::tuple<uint16_t, uint16_t, uint32_t>> RegisteredDevices() { return state().devices; }
 } // namespace headless
 
 Result RegisterRawDevices(const RawDeviceRegistration* devices, uint32_t count)
@@ -19,7 +19,7 @@ Result RegisterRawDevices(const RawDeviceRegistration* devices, uint32_t count)
     if (auto failure = headless::TakeFailure("RegisterRawDevices"))
         return *failure;
     for (uint32_t i = 0; i < count; ++i)
-        state().devices.emplace_back(devices[i].usagePage, devices[i].usage);
+        state().devices.emplace_back(devices[i].usagePage, devices[i].usage, devices[i].flags);
     return 0;
 }
 

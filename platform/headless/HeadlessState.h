@@ -40,7 +40,7 @@ struct State {
     int showCommand = -1;
     int cursorHides = 0;
     std::optional<WindowRect> clip;
-    std::vector<std::pair<uint16_t, uint16_t>> devices;
+    std::vector<std::tuple<uint16_t, uint16_t, uint32_t>> devices;
     std::shared_ptr<void> graphics;   // the recording graphics device, made on first use
 };
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Devices = std::vector<std::pair<uint16_t, uint16_t>>;
+using Devices = std::vector<std::tuple<uint16_t, uint16_t, uint32_t>>;
 
 TEST(InputScenario, RegistrationDetectsControllersAndBindsTheConfiguredKeys)
 {
@@ -16,7 +16,9 @@ TEST(InputScenario, RegistrationDetectsControllersAndBindsTheConfiguredKeys)
     headless::SetController(2, ControllerState{});
     run.Run(0);
     const App& app = *run.app;
-    EXPECT_EQ(headless::RegisteredDevices(), (Devices{{0x01, 0x02}, {0x01, 0x06}, {0x01, 0x05}, {0x01, 0x04}}));
+    // Mouse without legacy messages (RIDEV_NOLEGACY); keyboard, game pad and joystick plain.
+    EXPECT_EQ(headless::RegisteredDevices(),
+              (Devices{{0x01, 0x02, 0x30}, {0x01, 0x06, 0}, {0x01, 0x05, 0}, {0x01, 0x04, 0}}));
     for (uint8_t i = 0; i < 4; ++i) {
         EXPECT_EQ(app.input.gamepads[i].userIndex, i);
         EXPECT_EQ(app.input.gamepads[i].connected, i == 2) << int(i);
