@@ -115,37 +115,50 @@ TEST(CameraScenario, TheViewPassesThroughTheFollowedObject)
     }
 }
 
-TEST(CameraScenario, HoldingTheMiddleButtonAimsAtThePlayerAfterItsFirstFrame)
+TEST(CameraScenario, HoldingTheMiddleButtonOrTheRightStickAimsAtThePlayerAfterItsFirstFrame)
 {
-    GameRun run;
-    headless::At(1).WindowKeyDown(0xBC).Mouse(0, 0, 0, -240);   // follow the ground; zoom out to 2.4
-    headless::At(4).Mouse(0x0010);                               // middle down
-    headless::At(8).Mouse(0x0020);                               // middle up
-    struct Seen {
-        bool orbit;
-        float distance;
-        Vec3 focusTarget, player;
+    ControllerState stickIn;
+    stickIn.buttons = 0x0080;   // Right Stick/R3
+    const struct {
+        const char* what;
+        std::function<void()> press, release;   // in frames 4 and 8
+    } cases[] = {
+        {"middle button", [] { headless::At(4).Mouse(0x0010); }, [] { headless::At(8).Mouse(0x0020); }},
+        {"controller 0's right stick", [&] { headless::At(4).Controller(0, stickIn).ControllerReport(); },
+         [] { headless::At(8).Controller(0, ControllerState{}).ControllerReport(); }},
     };
-    std::vector<Seen> seen;
-    run.OnFrame([&](App& app, int) {
-        const Mat4 p = app.simulation.playerObject->worldMatrix();
-        seen.push_back({app.simulation.camera.orbitMode, app.simulation.camera.distance,
-                        app.simulation.camera.focus.target, {p.m[3][0], p.m[3][1], p.m[3][2]}});
-    });
-    run.Run(10);
-    const auto AtPlayer = [](const Seen& s) {
-        return std::fabs(s.focusTarget.x - s.player.x) < 0.05f && std::fabs(s.focusTarget.z - s.player.z) < 0.05f;
-    };
-    EXPECT_FLOAT_EQ(seen[3].distance, 2.4f);
-    EXPECT_TRUE(seen[5].orbit);            // frame 4: Pressed, nothing yet
-    EXPECT_FALSE(AtPlayer(seen[5]));
-    EXPECT_FALSE(seen[6].orbit);           // frame 5: Held
-    EXPECT_EQ(seen[6].distance, 1.2f);
-    EXPECT_TRUE(AtPlayer(seen[6]));
-    EXPECT_TRUE(AtPlayer(seen[8]));
-    EXPECT_TRUE(seen[9].orbit);            // frame 8 (Released) gives the orbit back...
-    EXPECT_TRUE(AtPlayer(seen[9]));        // ...but the focus target rests one more update
-    EXPECT_FALSE(AtPlayer(seen[10]));      // the ground again
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRun run;
+        headless::At(1).WindowKeyDown(0xBC).Mouse(0, 0, 0, -240);   // follow the ground; zoom out to 2.4
+        c.press();
+        c.release();
+        struct Seen {
+            bool orbit;
+            float distance;
+            Vec3 focusTarget, player;
+        };
+        std::vector<Seen> seen;
+        run.OnFrame([&](App& app, int) {
+            const Mat4 p = app.simulation.playerObject->worldMatrix();
+            seen.push_back({app.simulation.camera.orbitMode, app.simulation.camera.distance,
+                            app.simulation.camera.focus.target, {p.m[3][0], p.m[3][1], p.m[3][2]}});
+        });
+        run.Run(10);
+        const auto AtPlayer = [](const Seen& s) {
+            return std::fabs(s.focusTarget.x - s.player.x) < 0.05f && std::fabs(s.focusTarget.z - s.player.z) < 0.05f;
+        };
+        EXPECT_FLOAT_EQ(seen[3].distance, 2.4f);
+        EXPECT_TRUE(seen[5].orbit);            // frame 4: Pressed, nothing yet
+        EXPECT_FALSE(AtPlayer(seen[5]));
+        EXPECT_FALSE(seen[6].orbit);           // frame 5: Held
+        EXPECT_EQ(seen[6].distance, 1.2f);
+        EXPECT_TRUE(AtPlayer(seen[6]));
+        EXPECT_TRUE(AtPlayer(seen[8]));
+        EXPECT_TRUE(seen[9].orbit);            // frame 8 (Released) gives the orbit back...
+        EXPECT_TRUE(AtPlayer(seen[9]));        // ...but the focus target rests one more update
+        EXPECT_FALSE(AtPlayer(seen[10]));      // the ground again
+    }
 }
 
 TEST(CameraScenario, AnEyeOnItsFocusPointKeepsTheLastViewAndDirection)

@@ -185,6 +185,38 @@ TEST(PhysicsScene, AFrameWithoutATickKeepsTheContactLists)
     EXPECT_FALSE(cube1Touching);
 }
 
+// The lists hold what the tick just computed: in every frame of the player's fall and landing
+// they are exactly the dispatcher's manifolds with the player and their current points, so the
+// frame that lands already sees the ground. Frames of 5 ms run one tick each (now and then two),
+// so lists gathered before a tick would show the previous tick's points.
+TEST(PhysicsScene, ContactListsAreThoseOfTheTickJustRun)
+{
+    GameRun run;
+    headless::SetClock(5, 5);
+    int landed = -1, mismatches = 0;
+    run.OnFrame([&](App& app, int frame) {
+        Simulation& sim = app.simulation;
+        const btCollisionObject* player = sim.playerObject->body.get();
+        btDispatcher& dispatcher = *sim.physics.world->getDispatcher();
+        std::vector<btPersistentManifold*> manifolds;
+        std::vector<btManifoldPoint*> points;
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (m->getBody0() != player && m->getBody1() != player)
+                continue;
+            manifolds.push_back(m);
+            for (int j = 0; j < m->getNumContacts(); ++j)
+                points.push_back(&m->getContactPoint(j));
+        }
+        mismatches += sim.contacts.manifolds[player] != manifolds || sim.contacts.points[player] != points;
+        if (landed < 0 && !points.empty())
+            landed = frame;
+    });
+    run.Run(160);
+    EXPECT_GT(landed, 100);   // a fall of 1.87 under gravity 11: about 0.58 s
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(PhysicsScene, ResetPutsEveryObjectBackAndWakesASleepingCube)
 {
     GameRun run;

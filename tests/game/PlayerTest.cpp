@@ -25,12 +25,18 @@ TEST(GroundTest, NormalsUpToThirtySixDegreesFromUpAreGround)
         const double r = degrees * 3.141592653589793 / 180.0;
         return btVector3(static_cast<float>(std::sin(r)), static_cast<float>(std::cos(r)), 0.0f);
     };
+    // A normal of length 1 (to float precision) whose y is exactly the given cosine.
+    const auto unit = [](float cosine) {
+        return btVector3(static_cast<float>(std::sqrt(1.0 - static_cast<double>(cosine) * cosine)), cosine, 0.0f);
+    };
     const struct {
         btVector3 normal;
         bool ground;
     } cases[] = {
         {{0, 1, 0}, true},     {{0, 3, 0}, true},   // length does not matter
         {tilted(35.9), true},  {tilted(37), false},
+        // The limit itself: the float normal nearest 36° stands, one step of its cosine further does not.
+        {tilted(36), true},    {unit(std::nextafter(tilted(36).y(), 0.0f)), false},
         {{1, 0, 0}, false},    {{0, 0, -1}, false}, // a wall's side
         {{0, -1, 0}, false},   {{0, 0, 0}, false},  // a ceiling; a degenerate normal
     };
@@ -79,6 +85,109 @@ TEST(PlayerScenario, WalksSprintsAndNormalisesRelativeToTheView)
         EXPECT_NEAR(v.x(), c.vx, 2e-3);
         EXPECT_NEAR(v.z(), c.vz, 2e-3);
         EXPECT_NEAR(v.y(), 0.0f, 0.05f);
+    }
+}
+
+// After the camera has turned to yaw ψ the view looks along f = (cos ψ, 0, sin ψ) and right is
+// r = (sin ψ, 0, -cos ψ): W walks along f, D along r, and in the air they push that way.
+TEST(PlayerScenario, MovesAlongTheViewWhereverTheCameraHasTurned)
+{
+    constexpr float kPi = 3.14159265f;
+    const float yaws[] = {0.0f, 2.0f * kPi / 3.0f, kPi, -kPi / 4.0f};
+    const struct {
+        uint16_t key;
+        float along, across;   // direction = along × f + across × r
+    } keys[] = {{kW, 1, 0}, {kD, 0, 1}};
+    for (float yaw : yaws)
+        for (const auto& key : keys)
+            for (bool airborne : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "yaw " << yaw << ", key " << std::hex << key.key << ", "
+                                                << (airborne ? "in the air" : "on the ground"));
+                const btVector3 f(std::cos(yaw), 0, std::sin(yaw)), r(std::sin(yaw), 0, -std::cos(yaw));
+                const btVector3 direction = f * key.along + r * key.across;
+                GameRun run;
+                run.Config(kNoLag);
+                btVector3 start;
+                run.OnFrame([&](App& app, int frame) {
+                    if (frame == 1)
+                        app.simulation.camera.yaw = yaw;
+                    if (airborne && frame == 42) {   // landed at about frame 36; now high above the ground, still
+                        const btVector3 p = Origin(*app.simulation.playerObject);
+                        app.simulation.playerObject->setWorldMatrix(Translate(p.x(), 4.0f, p.z()));
+                        app.simulation.playerObject->body->setLinearVelocity(btVector3(0, 0, 0));
+                    }
+                    if (frame == 44)
+                        start = app.simulation.playerObject->body->getLinearVelocity();
+                });
+                headless::At(44).KeyDown(key.key);
+                run.Run(52);
+                const Simulation& sim = run.app->simulation;
+                EXPECT_NEAR(std::cos(sim.camera.moveYaw), std::cos(yaw), 1e-5);
+                EXPECT_NEAR(std::sin(sim.camera.moveYaw), std::sin(yaw), 1e-5);
+                EXPECT_EQ(sim.playerAirborne, airborne);
+                const btVector3 v = sim.playerObject->body->getLinearVelocity();
+                if (!airborne) {
+                    EXPECT_NEAR(v.x(), 2.2f * direction.x(), 2e-3);
+                    EXPECT_NEAR(v.z(), 2.2f * direction.z(), 2e-3);
+                } else {
+                    // 500 / 100 = 5 units per second squared along the direction, none across it.
+                    const btVector3 gained = v - start;
+                    const btVector3 horizontal(gained.x(), 0, gained.z());
+                    EXPECT_GT(horizontal.length(), 5.0f * 0.1f);
+                    EXPECT_NEAR(horizontal.dot(direction) / horizontal.length(), 1.0f, 1e-4);
+                }
+            }
+}
+
+// What the player stands on is the second body of a manifold whose normal points up at it: a
+// cube under it is ground, a cube resting on its head is not.
+TEST(PlayerScenario, ACubeUnderfootIsGroundACubeOnTheHeadIsNot)
+{
+    const auto supportOf = [](Simulation& sim, const btCollisionObject* only) {
+        ContactManifoldMap lists;
+        for (btPersistentManifold* m : sim.contacts.manifolds[sim.playerObject->body.get()])
+            if (!only || m->getBody1() == only || m->getBody0() == only)
+                lists[sim.playerObject->body.get()].push_back(m);
+        return FindSupport(lists, *sim.playerObject->body);
+    };
+    {
+        SCOPED_TRACE("on cube2, on the ground away from the others");
+        GameRun run;
+        run.OnFrame([](App& app, int frame) {
+            if (frame != 1)
+                return;
+            auto& objects = app.simulation.sceneObjects;
+            objects[kCube2]->setWorldMatrix(Translate(1.1f, 0.331f, 1.1f));
+            objects[kCube2]->body->setLinearVelocity(btVector3(0, 0, 0));
+            objects[kPlayer]->setWorldMatrix(Translate(1.1f, 0.66f + 0.33f + 0.01f, 1.1f));
+        });
+        run.Run(60);
+        Simulation& sim = run.app->simulation;
+        EXPECT_FALSE(sim.playerAirborne);
+        EXPECT_NEAR(Origin(*sim.playerObject).y(), 0.66f + 0.33f, 0.02f);
+        EXPECT_EQ(supportOf(sim, nullptr), sim.sceneObjects[kCube2]->body.get());
+    }
+    {
+        SCOPED_TRACE("cube2 put on the head of the player standing on the ground");
+        GameRun run;
+        run.OnFrame([](App& app, int frame) {
+            if (frame != 45)   // landed at about frame 36
+                return;
+            const btVector3 p = Origin(*app.simulation.playerObject);
+            app.simulation.sceneObjects[kCube2]->setWorldMatrix(Translate(p.x(), p.y() + 0.33f + 0.33f + 0.001f, p.z()));
+            app.simulation.sceneObjects[kCube2]->body->setLinearVelocity(btVector3(0, 0, 0));
+        });
+        run.Run(60);
+        Simulation& sim = run.app->simulation;
+        const btCollisionObject* cube = sim.sceneObjects[kCube2]->body.get();
+        EXPECT_NEAR(Origin(*sim.sceneObjects[kCube2]).y(), 0.66f + 0.33f, 0.02f);   // resting on the head
+        bool touching = false;
+        for (const btPersistentManifold* m : sim.contacts.manifolds[sim.playerObject->body.get()])
+            touching |= m->getBody1() == cube && m->getNumContacts() > 0;
+        ASSERT_TRUE(touching);
+        EXPECT_EQ(supportOf(sim, cube), nullptr);
+        EXPECT_EQ(supportOf(sim, nullptr), sim.sceneObjects[kGround]->body.get());
+        EXPECT_FALSE(sim.playerAirborne);
     }
 }
 

@@ -161,6 +161,83 @@ TEST_F(Scene, PlayerColourTellsWhetherItIsAirborne)
     }
 }
 
+TEST(FrameRender, GroundGridIsSevenBlackSegmentsAndAPost)
+{
+    GameRun run;
+    run.Run(0);
+    const auto draws = headless::DrawsOfFrame(0);
+    const float far = 2.0f * 1.1f, post = 0.5f * 1.1f;
+    const Vec3 segments[7][2] = {
+        {{-far, 0, -far}, {-far, 0, far}}, {{0, 0, -far}, {0, 0, far}}, {{far, 0, -far}, {far, 0, far}},
+        {{-far, 0, -far}, {far, 0, -far}}, {{-far, 0, 0}, {far, 0, 0}}, {{-far, 0, far}, {far, 0, far}},
+        {{0, 0, 0}, {0, post, 0}},
+    };
+    const Mat4& view = run.app->graphics.viewMatrix;
+    for (size_t k = 0; k < 7; ++k) {
+        SCOPED_TRACE(testing::Message() << "segment " << k + 1);
+        const headless::DrawRecord& d = *draws[kBoxes + k];
+        ASSERT_EQ(d.vertices().size(), 2u);
+        for (size_t end = 0; end < 2; ++end) {
+            EXPECT_EQ(d.vertices()[end].x, segments[k][end].x);
+            EXPECT_EQ(d.vertices()[end].y, segments[k][end].y);
+            EXPECT_EQ(d.vertices()[end].z, segments[k][end].z);
+        }
+        EXPECT_EQ(d.DrawnColours(), (std::vector<headless::Rgba>{{0, 0, 0, 1}, {0, 0, 0, 1}}));
+        EXPECT_EQ(d.world()[0][0], 1.0f);
+        EXPECT_EQ(d.world()[3][1], 0.0f);
+        EXPECT_EQ(d.view()[3][2], view.m[3][2]);
+    }
+}
+
+// With the debug view on: per object a green line 0.11 of its velocity and a red one 0.11 of
+// its spin long from its origin, then per contact point of the player a line 0.11 along the
+// normal, black at the point and red at the tip; standing, the normals point straight up.
+TEST_F(Scene, DebugLinesShowVelocitySpinAndContactNormalsToScale)
+{
+    Simulation& sim = app->simulation;
+    for (int tick = 0; tick < 240; ++tick)   // the player lands on the ground
+        StepPhysics(*app, 1.0f / 240.0f);
+    const std::vector<btManifoldPoint*> contacts = sim.contacts.points[sim.playerObject->body.get()];
+    ASSERT_FALSE(contacts.empty());
+    for (size_t k = 0; k < sim.sceneObjects.size(); ++k) {
+        sim.sceneObjects[k]->body->setLinearVelocity(btVector3(1.0f + k, -2.0f, 0.5f * k));
+        sim.sceneObjects[k]->body->setAngularVelocity(btVector3(0.25f * k, 3.0f, -1.0f));
+    }
+    const size_t before = headless::Draws().size();
+    DrawPhysicsDebugView(*app);
+    const size_t total = headless::Draws().size() - before;
+    const size_t lines = 2 * sim.sceneObjects.size() + contacts.size();
+    ASSERT_GT(total, lines);
+    const size_t first = before + total - lines;
+    const auto expectLine = [](const headless::DrawRecord& d, const btVector3& from, const btVector3& to,
+                               headless::Rgba fromColour, headless::Rgba toColour) {
+        ASSERT_EQ(d.vertices().size(), 2u);
+        const btVector3 ends[2] = {from, to};
+        for (size_t e = 0; e < 2; ++e) {
+            EXPECT_NEAR(d.vertices()[e].x, ends[e].x(), 1e-5);
+            EXPECT_NEAR(d.vertices()[e].y, ends[e].y(), 1e-5);
+            EXPECT_NEAR(d.vertices()[e].z, ends[e].z(), 1e-5);
+        }
+        EXPECT_EQ(d.DrawnColours(), (std::vector<headless::Rgba>{fromColour, toColour}));
+    };
+    const headless::Rgba green{0, 1, 0, 1}, red{1, 0, 0, 1}, black{0, 0, 0, 1};
+    for (size_t k = 0; k < sim.sceneObjects.size(); ++k) {
+        SCOPED_TRACE(sim.sceneObjects[k]->name);
+        const Mat4 pose = sim.sceneObjects[k]->worldMatrix();
+        const btVector3 o(pose.m[3][0], pose.m[3][1], pose.m[3][2]);
+        const btRigidBody& body = *sim.sceneObjects[k]->body;
+        expectLine(headless::Draws()[first + 2 * k], o, o + body.getLinearVelocity() * 0.11f, green, green);
+        expectLine(headless::Draws()[first + 2 * k + 1], o, o + body.getAngularVelocity() * 0.11f, red, red);
+    }
+    for (size_t c = 0; c < contacts.size(); ++c) {
+        SCOPED_TRACE(testing::Message() << "contact " << c);
+        const btVector3 p = contacts[c]->m_positionWorldOnB;
+        EXPECT_NEAR(contacts[c]->m_normalWorldOnB.y(), 1.0f, 1e-4);
+        expectLine(headless::Draws()[first + 2 * sim.sceneObjects.size() + c], p,
+                   p + contacts[c]->m_normalWorldOnB * 0.11f, black, red);
+    }
+}
+
 TEST_F(Scene, DebugDrawerDrawsOnlyLines)
 {
     btIDebugDraw* drawer = app->simulation.physics.world->getDebugDrawer();

@@ -1,6 +1,10 @@
 // The keyboard, mouse and controller pictures: placement in pixels, colours by state, winding.
 #include "render/InputDisplay.h"
 #include "tests/support/StartedGraphics.h"
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -46,45 +50,209 @@ TEST_F(InputDisplay, KeyboardSpansItsLayoutAtTheFrameAnchor)
     EXPECT_NEAR(OverlayExtent(*draws[7]).CentreX() - OverlayExtent(*draws[6]).CentreX(), 28.6, kTolerance);
 }
 
-TEST_F(InputDisplay, BoundKeysTakeTheirRecordsState)
+// ---- every element of the three displays, in draw order: its rectangle in window pixels of the
+// 800 x 600 window (y down; the pictures reach past its right edge) from the layouts, and the
+// record whose state colours it (none: idle grey)
+
+struct Rect {
+    double left, top, right, bottom;
+};
+
+Rect WindowRect(const headless::DrawRecord& draw)
 {
-    // Draw index of each bound key, and its record.
-    const struct {
-        size_t draw;
-        InputButton InputTable::*record;
-    } keys[] = {{35, &InputTable::keyForward}, {36, &InputTable::keyAction}, {48, &InputTable::keyLeft},
-                {49, &InputTable::keyBackward}, {50, &InputTable::keyRight}, {61, &InputTable::keySprint},
-                {78, &InputTable::keyJump}};
-    const ButtonState states[] = {ButtonState::Pressed, ButtonState::Held, ButtonState::Released};
-    for (const auto& key : keys) {
-        for (ButtonState state : states) {
-            app->input.table = InputTable();
-            (app->input.table.*key.record).state = state;
-            const size_t before = headless::Draws().size();
-            DrawKeyboardDisplay(*app, 0, -300);
-            for (size_t i = 0; i < 86; ++i) {
-                const headless::DrawRecord& d = headless::Draws()[before + i];
-                if (i == key.draw)
-                    EXPECT_EQ(d.drawColour(), Rgba(ButtonStateColor(state))) << "key " << i;
-                else
-                    EXPECT_NE(d.drawColour(), Rgba(ButtonStateColor(state))) << "key " << i;
-            }
+    Rect r{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+           -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (const headless::Pixel& p : draw.WindowPixels()) {
+        r.left = std::min(r.left, static_cast<double>(p.x));
+        r.right = std::max(r.right, static_cast<double>(p.x));
+        r.top = std::min(r.top, static_cast<double>(p.y));
+        r.bottom = std::max(r.bottom, static_cast<double>(p.y));
+    }
+    return r;
+}
+
+// The element is drawn over exactly that rectangle, in one colour throughout.
+void ExpectElement(const headless::DrawRecord& draw, const char* name, const Rect& expected, headless::Rgba colour)
+{
+    SCOPED_TRACE(name);
+    const Rect r = WindowRect(draw);
+    EXPECT_NEAR(r.left, expected.left, kTolerance);
+    EXPECT_NEAR(r.top, expected.top, kTolerance);
+    EXPECT_NEAR(r.right, expected.right, kTolerance);
+    EXPECT_NEAR(r.bottom, expected.bottom, kTolerance);
+    for (const headless::Rgba& c : draw.DrawnColours())
+        ASSERT_EQ(c, colour);
+}
+
+struct TableElement {
+    const char* name;
+    double left, top, right, bottom;
+    InputButton InputTable::*record;
+};
+
+// Anchor (0, -300): x = 400 + 2200 u, y = -2200 v.
+const TableElement kKeyboard[] = {
+        {"Esc", 626.105, 178.2, 648.105, 198, nullptr}, {"F1", 664.605, 178.2, 684.405, 198, nullptr},
+        {"F2", 693.205, 178.2, 713.005, 198, nullptr}, {"F3", 721.805, 178.2, 741.605, 198, nullptr},
+        {"F4", 750.405, 178.2, 770.205, 198, nullptr}, {"F5", 785.605, 178.2, 805.405, 198, nullptr},
+        {"F6", 814.205, 178.2, 834.005, 198, nullptr}, {"F7", 842.805, 178.2, 862.605, 198, nullptr},
+        {"F8", 869.205, 178.2, 889.005, 198, nullptr}, {"F9", 906.605, 178.2, 926.405, 198, nullptr},
+        {"F10", 935.205, 178.2, 955.005, 198, nullptr}, {"F11", 963.805, 178.2, 983.605, 198, nullptr},
+        {"F12", 992.405, 178.2, 1012.205, 198, nullptr}, {"Insert", 1025.35, 154, 1045.15, 171.6, nullptr},
+        {"Home", 1056.15, 154, 1075.95, 171.6, nullptr}, {"Page Up", 1086.95, 154, 1106.75, 171.6, nullptr},
+        {"Delete", 1025.35, 180.4, 1045.15, 198, nullptr}, {"End", 1056.15, 180.4, 1075.95, 198, nullptr},
+        {"Page Down", 1086.95, 180.4, 1106.75, 198, nullptr}, {"`", 626.105, 209, 648.105, 231, nullptr},
+        {"1", 659.105, 209, 681.105, 231, nullptr}, {"2", 692.105, 209, 714.105, 231, nullptr},
+        {"3", 725.105, 209, 747.105, 231, nullptr}, {"4", 758.105, 209, 780.105, 231, nullptr},
+        {"5", 791.105, 209, 813.105, 231, nullptr}, {"6", 824.105, 209, 846.105, 231, nullptr},
+        {"7", 857.105, 209, 879.105, 231, nullptr}, {"8", 890.105, 209, 912.105, 231, nullptr},
+        {"9", 923.105, 209, 945.105, 231, nullptr}, {"0", 956.105, 209, 978.105, 231, nullptr},
+        {"-", 989.105, 209, 1011.105, 231, nullptr}, {"=", 1022.105, 209, 1044.105, 231, nullptr},
+        {"Backspace", 1054.5, 209, 1111.7, 231, nullptr}, {"Tab", 626.6, 242, 669.5, 264, nullptr},
+        {"Q", 680.5, 242, 702.5, 264, nullptr}, {"W", 713.5, 242, 735.5, 264, &InputTable::keyForward},
+        {"E", 746.5, 242, 768.5, 264, &InputTable::keyAction}, {"R", 779.5, 242, 801.5, 264, nullptr},
+        {"T", 812.5, 242, 834.5, 264, nullptr}, {"Y", 845.5, 242, 867.5, 264, nullptr},
+        {"U", 878.5, 242, 900.5, 264, nullptr}, {"I", 911.5, 242, 933.5, 264, nullptr},
+        {"O", 944.5, 242, 966.5, 264, nullptr}, {"P", 977.5, 242, 999.5, 264, nullptr},
+        {"[", 1010.5, 242, 1032.5, 264, nullptr}, {"]", 1043.5, 242, 1065.5, 264, nullptr},
+        {"\\", 1076.5, 242, 1098.5, 264, nullptr}, {"Caps", 626.6, 275, 675, 297, nullptr},
+        {"A", 686, 275, 708, 297, &InputTable::keyLeft}, {"S", 719, 275, 741, 297, &InputTable::keyBackward},
+        {"D", 752, 275, 774, 297, &InputTable::keyRight}, {"F", 785, 275, 807, 297, nullptr},
+        {"G", 818, 275, 840, 297, nullptr}, {"H", 851, 275, 873, 297, nullptr},
+        {"J", 884, 275, 906, 297, nullptr}, {"K", 917, 275, 939, 297, nullptr},
+        {"L", 950, 275, 972, 297, nullptr}, {";", 983, 275, 1005, 297, nullptr},
+        {"'", 1016, 275, 1038, 297, nullptr}, {"#", 1049, 275, 1071, 297, nullptr},
+        {"Enter", 1082, 242, 1112.8, 297, nullptr}, {"LShift", 626.6, 308, 657.4, 330, &InputTable::keySprint},
+        {"\\", 669.5, 308, 691.5, 330, nullptr}, {"Z", 702.5, 308, 724.5, 330, nullptr},
+        {"X", 735.5, 308, 757.5, 330, nullptr}, {"C", 768.5, 308, 790.5, 330, nullptr},
+        {"V", 801.5, 308, 823.5, 330, nullptr}, {"B", 834.5, 308, 856.5, 330, nullptr},
+        {"N", 867.5, 308, 889.5, 330, nullptr}, {"M", 900.5, 308, 922.5, 330, nullptr},
+        {",", 933.5, 308, 955.5, 330, nullptr}, {".", 966.5, 308, 988.5, 330, nullptr},
+        {"/", 999.5, 308, 1021.5, 330, nullptr}, {"RShift", 1032.5, 308, 1111.7, 330, nullptr},
+        {"Ctrl", 626.05, 341, 648.05, 363, nullptr}, {"Win", 659.05, 341, 681.05, 363, nullptr},
+        {"Alt", 692.05, 341, 714.05, 363, nullptr}, {"bottom 4", 725.05, 341, 747.05, 363, nullptr},
+        {"Space", 758.05, 341, 912.05, 363, &InputTable::keyJump}, {"Alt Gr", 923.05, 341, 945.05, 363, nullptr},
+        {"Menu", 956.05, 341, 978.05, 363, nullptr}, {"Right Ctrl", 989.05, 341, 1011.05, 363, nullptr},
+        {"Up", 1055.05, 341, 1077.05, 358.6, nullptr}, {"Left", 1024.25, 367.4, 1046.25, 385, nullptr},
+        {"Down", 1055.05, 367.4, 1077.05, 385, nullptr}, {"Right", 1085.85, 367.4, 1107.85, 385, nullptr},
+};
+
+// Anchor (90, -330): x = 490 + 2200 u, y = -30 - 2200 v.
+const TableElement kMouse[] = {
+    {"left button", 701.75, 58, 718.25, 80, &InputTable::mouseLeft},
+    {"middle button", 728.15, 58, 735.85, 80, &InputTable::mouseMiddle},
+    {"right button", 745.75, 58, 762.25, 80, &InputTable::mouseRight},
+    {"body", 701.2, 88.8, 762.8, 140.5, nullptr},
+};
+
+// Each table is drawn with every record up, then with each of its records held alone: only the
+// elements of that record turn blue, the grey ones stay grey and the rest white.
+void ExpectTable(App& app, void (*draw)(App&, float, float), float anchorX, float anchorY,
+                 const std::vector<TableElement>& table)
+{
+    std::vector<InputButton InputTable::*> held{nullptr};
+    for (const TableElement& e : table)
+        if (e.record)
+            held.push_back(e.record);
+    for (InputButton InputTable::*record : held) {
+        app.input.table = InputTable();
+        if (record)
+            (app.input.table.*record).state = ButtonState::Held;
+        const size_t before = headless::Draws().size();
+        draw(app, anchorX, anchorY);
+        ASSERT_EQ(headless::Draws().size() - before, table.size());
+        for (size_t i = 0; i < table.size(); ++i) {
+            const TableElement& e = table[i];
+            const headless::Rgba colour = !e.record ? Rgba(kIdleGrey)
+                                          : e.record == record ? headless::Rgba{0, 0, 1, 1}
+                                                               : headless::Rgba{1, 1, 1, 1};
+            ExpectElement(headless::Draws()[before + i], e.name, {e.left, e.top, e.right, e.bottom}, colour);
         }
     }
 }
 
-TEST_F(InputDisplay, MouseButtonsStandAboveTheBody)
+TEST_F(InputDisplay, KeyboardElementByElement)
 {
-    app->input.table.mouseMiddle.state = ButtonState::Held;
-    DrawMouseDisplay(*app, 90, -330);
-    const auto draws = NewDraws();
-    ASSERT_EQ(draws.size(), 4u);
-    ExpectExtent(OverlayExtent(draws), 301.2, 362.8, 159.5, 242);
-    ExpectExtent(OverlayExtent(*draws[1]), 90 + 0.10825 * 2200, 90 + 0.11175 * 2200, 330 - 0.05 * 2200,
-                 330 - 0.04 * 2200);
-    EXPECT_EQ(draws[0]->drawColour(), (headless::Rgba{1, 1, 1, 1}));
-    EXPECT_EQ(draws[1]->drawColour(), (headless::Rgba{0, 0, 1, 1}));
-    EXPECT_EQ(draws[3]->drawColour(), Rgba(kIdleGrey));
+    ExpectTable(*app, DrawKeyboardDisplay, 0, -300, {std::begin(kKeyboard), std::end(kKeyboard)});
+}
+
+TEST_F(InputDisplay, MouseElementByElement)
+{
+    ExpectTable(*app, DrawMouseDisplay, 90, -330, {std::begin(kMouse), std::end(kMouse)});
+}
+
+// Anchor (0, -300): quads at x = 400 + 2200 u, y = -2200 v; disks centred at 400 + x, 300 + y
+// of their centre, sticks at rest.
+TEST_F(InputDisplay, ControllerElementByElement)
+{
+    const struct {
+        const char* name;
+        double left, top, right, bottom;
+        std::optional<GamepadButton> record;
+    } table[] = {
+        {"silhouette", 838.625, 71.5, 973.375, 148.5, std::nullopt},
+        {"Back", 890.05, 90.2, 899.95, 99, GamepadButton::Back},
+        {"Start", 912.05, 90.2, 921.95, 99, GamepadButton::Start},
+        {"D-Pad Left", 851, 88, 862, 99, GamepadButton::DPadLeft},
+        {"D-Pad Right", 873, 88, 884, 99, GamepadButton::DPadRight},
+        {"D-Pad Down", 862, 99, 873, 110, GamepadButton::DPadDown},
+        {"D-Pad Up", 862, 77, 873, 88, GamepadButton::DPadUp},
+        {"X", 928, 88, 939, 99, GamepadButton::X},
+        {"B", 950, 88, 961, 99, GamepadButton::B},
+        {"A", 939, 99, 950, 110, GamepadButton::A},
+        {"Y", 939, 77, 950, 88, GamepadButton::Y},
+        {"Left Trigger", 859.25, 55, 875.75, 71.5, GamepadButton::LeftTrigger},
+        {"Right Trigger", 936.25, 55, 952.75, 71.5, GamepadButton::RightTrigger},
+        {"Left Bumper", 856.5, 66, 878.5, 71.5, GamepadButton::LeftBumper},
+        {"Right Bumper", 933.5, 66, 955.5, 71.5, GamepadButton::RightBumper},
+        {"left well", 887.3 - 15.4, 116.6 - 15.4, 887.3 + 15.4, 116.6 + 15.4, std::nullopt},
+        {"right well", 924.7 - 15.4, 116.6 - 15.4, 924.7 + 15.4, 116.6 + 15.4, std::nullopt},
+        {"left knob", 887.3 - 9.9, 116.6 - 9.9, 887.3 + 9.9, 116.6 + 9.9, GamepadButton::LeftStick},
+        {"right knob", 924.7 - 9.9, 116.6 - 9.9, 924.7 + 9.9, 116.6 + 9.9, GamepadButton::RightStick},
+    };
+    std::vector<std::optional<GamepadButton>> held{std::nullopt};
+    for (const auto& e : table)
+        if (e.record)
+            held.push_back(e.record);
+    ASSERT_EQ(held.size(), 17u);   // all up, then each of the sixteen buttons
+    for (const auto& button : held) {
+        app->input.gamepads[0] = GamepadState();
+        if (button)
+            app->input.gamepads[0].button(*button).state = ButtonState::Held;
+        const size_t before = headless::Draws().size();
+        DrawGamepadDisplay(*app, 0, -300);
+        ASSERT_EQ(headless::Draws().size() - before, std::size(table));
+        for (size_t i = 0; i < std::size(table); ++i) {
+            const auto& e = table[i];
+            const headless::Rgba colour = !e.record ? Rgba(kIdleGrey)
+                                          : e.record == button ? headless::Rgba{0, 0, 1, 1}
+                                                               : headless::Rgba{1, 1, 1, 1};
+            ExpectElement(headless::Draws()[before + i], e.name, {e.left, e.top, e.right, e.bottom}, colour);
+        }
+    }
+}
+
+// Turned half a turn: the full edge on top, the grips hanging down to the bottom corners.
+TEST_F(InputDisplay, ControllerSilhouetteHasItsGripsDown)
+{
+    DrawGamepadDisplay(*app, 0, -300);
+    const auto pixels = NewDraws().front()->WindowPixels();
+    double topLeft = 1e9, topRight = -1e9, bottomLeft = 1e9, bottomRight = -1e9;
+    for (const headless::Pixel& p : pixels) {
+        if (std::abs(p.y - 71.5) < kTolerance) {
+            topLeft = std::min(topLeft, static_cast<double>(p.x));
+            topRight = std::max(topRight, static_cast<double>(p.x));
+        }
+        if (std::abs(p.y - 148.5) < kTolerance) {
+            bottomLeft = std::min(bottomLeft, static_cast<double>(p.x));
+            bottomRight = std::max(bottomRight, static_cast<double>(p.x));
+        }
+    }
+    // Full edge: layout x 0.23 -/+ 0.0175 x 1.44; grips out to 0.23 -/+ 0.0175 x 1.75.
+    EXPECT_NEAR(topLeft, 850.56, kTolerance);
+    EXPECT_NEAR(topRight, 961.44, kTolerance);
+    EXPECT_NEAR(bottomLeft, 838.625, kTolerance);
+    EXPECT_NEAR(bottomRight, 973.375, kTolerance);
 }
 
 TEST_F(InputDisplay, ControllerPictureSitsRightOfTheKeyboard)
@@ -124,33 +292,6 @@ TEST_F(InputDisplay, KnobsMoveFourPointFourPixelsPerUnit)
         EXPECT_NEAR(left.CentreY() - 183.4, c.dy, 0.01);
         EXPECT_NEAR(right.CentreX() - 524.7, -c.dx, 0.01);
         EXPECT_NEAR(left.right - left.left, 19.8, 0.01);
-    }
-}
-
-TEST_F(InputDisplay, EveryControllerButtonLightsItsOwnShape)
-{
-    // Draw index of each record's shape: quads 1 … 14, the stick clicks colour the knobs (disks
-    // carry their colour in the vertices and pass white per draw).
-    const struct {
-        GamepadButton button;
-        size_t draw;
-    } buttons[] = {{GamepadButton::Back, 1},        {GamepadButton::Start, 2},        {GamepadButton::DPadLeft, 3},
-                   {GamepadButton::DPadRight, 4},   {GamepadButton::DPadDown, 5},     {GamepadButton::DPadUp, 6},
-                   {GamepadButton::X, 7},           {GamepadButton::B, 8},            {GamepadButton::A, 9},
-                   {GamepadButton::Y, 10},          {GamepadButton::LeftTrigger, 11}, {GamepadButton::RightTrigger, 12},
-                   {GamepadButton::LeftBumper, 13}, {GamepadButton::RightBumper, 14}, {GamepadButton::LeftStick, 17},
-                   {GamepadButton::RightStick, 18}};
-    const headless::Rgba blue{0, 0, 1, 1};
-    for (const auto& b : buttons) {
-        app->input.gamepads[0] = GamepadState();
-        app->input.gamepads[0].button(b.button).state = ButtonState::Held;
-        const size_t before = headless::Draws().size();
-        DrawGamepadDisplay(*app, 0, -300);
-        for (size_t i = 0; i < 19; ++i) {
-            const headless::DrawRecord& d = headless::Draws()[before + i];
-            const bool lit = d.DrawnColours().front() == blue;
-            EXPECT_EQ(lit, i == b.draw) << "shape " << i << " for button " << int(b.button);
-        }
     }
 }
 
