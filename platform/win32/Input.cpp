@@ -22,6 +22,21 @@ Result RegisterRawDevices(const RawDeviceRegistration* devices, uint32_t count)
     return 0;
 }
 
+USHORT win32::SidedVirtualKey(USHORT virtualKey, USHORT makeCode, USHORT flags)
+{
+    const bool e0 = (flags & RI_KEY_E0) != 0;
+    switch (virtualKey) {
+    case VK_SHIFT:
+        return makeCode == 0x36 ? VK_RSHIFT : VK_LSHIFT;
+    case VK_CONTROL:
+        return e0 ? VK_RCONTROL : VK_LCONTROL;
+    case VK_MENU:
+        return e0 ? VK_RMENU : VK_LMENU;
+    default:
+        return virtualKey;
+    }
+}
+
 RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report)
 {
     MSG msg;
@@ -46,7 +61,8 @@ RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report
     switch (input.header.dwType) {
     case RIM_TYPEKEYBOARD:
         report.type = RawInputType::Keyboard;
-        report.keyboard.virtualKey = input.data.keyboard.VKey;
+        report.keyboard.virtualKey = win32::SidedVirtualKey(input.data.keyboard.VKey, input.data.keyboard.MakeCode,
+                                                            input.data.keyboard.Flags);
         report.keyboard.message = input.data.keyboard.Message;
         break;
     case RIM_TYPEMOUSE:

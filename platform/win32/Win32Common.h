@@ -22,6 +22,12 @@ HWND MainWindow();
 // that runs after it. Does nothing when no device was made.
 void FinishGraphicsWork();
 
+// Raw input names Shift, Ctrl and Alt by their generic codes (VK_SHIFT, VK_CONTROL, VK_MENU),
+// while the program's key tables and bindings use the sided ones (VK_LSHIFT ... VK_RMENU).
+// The side is in the record: right Shift has its own make code (0x36), right Ctrl and Alt the
+// E0 prefix (RI_KEY_E0). Every other key comes back unchanged.
+USHORT SidedVirtualKey(USHORT virtualKey, USHORT makeCode, USHORT flags);
+
 inline const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 inline wchar_t* Wide(char16_t* text) { return reinterpret_cast<wchar_t*>(text); }
 

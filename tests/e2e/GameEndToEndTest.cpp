@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -47,6 +48,7 @@ constexpr ScreenPoint Layout(double u, double v, double anchorX, double anchorY)
 constexpr ScreenPoint kKeyQ = Layout(0.1325, -0.115, 0, -300);
 constexpr ScreenPoint kKeyW = Layout(0.1475, -0.115, 0, -300);
 constexpr ScreenPoint kKeyD = Layout(0.165, -0.13, 0, -300);
+constexpr ScreenPoint kKeyLeftShift = Layout(0.11, -0.145, 0, -300);   // shows kSprint, left Shift by default
 // Mouse buttons (mouse anchor (90, -330)).
 constexpr ScreenPoint kMouseLeft = Layout(0.1, -0.045, 90, -330);
 constexpr ScreenPoint kMouseRight = Layout(0.12, -0.045, 90, -330);
@@ -252,6 +254,91 @@ TEST_F(GameTest, HoldingDMovesThePlayerAndRResetsTheScene)
         << "grid centre " << start->first << "," << start->second << " -> " << moved->first << "," << moved->second
         << " in " << shot.path;
 
+    Quit(*run);
+}
+
+bool Green(const Rgb& p) { return p.g > 150 && p.r < 100 && p.b < 100; }
+
+// Green pixels in a row from the middle of the window, to one side (step -1 or +1), allowing the
+// one-pixel line to fall a little off the middle column.
+int GreenRun(const Image& image, int dx, int dy)
+{
+    int run = 0;
+    for (int x = kWidth / 2, y = kHeight / 2; x > 0 && y > 0 && x < kWidth && y < kHeight; x += dx, y += dy) {
+        bool green = false;
+        for (int k = -3; k <= 3; ++k)
+            green |= dx != 0 ? Green(image.At(x, y + k)) : Green(image.At(x + k, y));
+        if (!green)
+            break;
+        ++run;
+    }
+    return run;
+}
+
+// Looking down on the standing player (green) from above, its box shows in the middle of the
+// window about as tall as wide (its top and a little of one side); from the side it shows twice
+// as tall as wide.
+bool LookingDownOnThePlayer(const Image& image)
+{
+    const int wide = GreenRun(image, -1, 0) + GreenRun(image, 1, 0);
+    const int tall = GreenRun(image, 0, 1) + GreenRun(image, 0, -1);
+    return wide > 60 && 2 * tall < 3 * wide;
+}
+
+// Left Shift reaches the game as the generic Shift code in raw input; held, it must light the
+// Shift key of the display and make the player sprint. The debug view's green velocity line runs
+// from the player's centre to where the player will be 0.11 s later; looking down, D points it
+// to the right of the screen, so its length in pixels is the distance covered in that time. It
+// is read in a frame that shows the keys held, whatever the frame rate. (Walking forward, the
+// line would point up the screen, where the box's side shows and hides its walking length.)
+TEST_F(GameTest, LeftShiftLightsItsKeyAndDoublesTheDistanceWalked)
+{
+    auto run = Start("sprint", std::string(kConfig) + "[controls]\nmSensibility=5\n");
+    Image shot;
+    ASSERT_TRUE(run->WaitFor("ready", Ready, shot)) << Seen(shot, kKeyW);
+    EXPECT_EQ(shot.At(kKeyLeftShift.x, kKeyLeftShift.y), kWhite) << Seen(shot, kKeyLeftShift);
+    // Pitch to its lowest: the mouse up, then far down, each in a frame of its own, once the game
+    // has drawn a few frames with the pointer confined to its window.
+    run->WaitForFrames(kTapFrames);
+    run->Xdotool("mousemove_relative -- 0 -1000");
+    run->WaitForFrames(kTapFrames);
+    run->Xdotool("mousemove_relative -- 0 1000");
+    ASSERT_TRUE(run->WaitFor("top-down", LookingDownOnThePlayer, shot))
+        << "green from the middle: " << GreenRun(shot, -1, 0) << " left, " << GreenRun(shot, 1, 0) << " right, "
+        << GreenRun(shot, 0, -1) << " up, " << GreenRun(shot, 0, 1) << " down in " << shot.path;
+    const int box = GreenRun(shot, 1, 0);
+    run->Xdotool("key F7");
+
+    const auto keyIs = [](ScreenPoint key, Rgb colour) {
+        return [key, colour](const Image& i) { return i.At(key.x, key.y) == colour; };
+    };
+    // The line's reach up the screen in the first frame shown with W held, and with it the box.
+    const auto reachWithDHeld = [&](const std::string& name, bool sprinting) {
+        run->Xdotool("keydown d");
+        Image held;
+        const bool seen = run->WaitFor(name, [&](const Image& i) {
+            return keyIs(kKeyD, kBlue)(i) && (!sprinting || keyIs(kKeyLeftShift, kBlue)(i)) && DebugLinePixels(i) > 0;
+        }, held);
+        run->Xdotool("keyup d");
+        EXPECT_TRUE(seen) << name << ": D " << Seen(held, kKeyD) << ", left Shift " << Seen(held, kKeyLeftShift);
+        EXPECT_TRUE(run->WaitFor(name + "-released", keyIs(kKeyD, kWhite), shot)) << Seen(shot, kKeyD);
+        return std::make_pair(GreenRun(held, 1, 0), held.path);
+    };
+    const auto [walk, walkShot] = reachWithDHeld("walk", false);
+    run->Xdotool("keydown Shift_L");
+    EXPECT_TRUE(run->WaitFor("shift-held", keyIs(kKeyLeftShift, kBlue), shot))
+        << "left Shift " << Seen(shot, kKeyLeftShift);
+    const auto [sprint, sprintShot] = reachWithDHeld("sprint", true);
+    run->Xdotool("keyup Shift_L");
+    EXPECT_TRUE(run->WaitFor("shift-up", keyIs(kKeyLeftShift, kWhite), shot)) << Seen(shot, kKeyLeftShift);
+
+    std::ostringstream figures;
+    figures << "green reach right of the middle: box " << box << " px, D " << walk << " px (" << walkShot
+            << "), D + Shift " << sprint << " px (" << sprintShot << ")";
+    std::cout << "[ sprint ] " << figures.str() << std::endl;
+    // 0.11 s at 2.2 and at 4.4 units per second: 0.242 and 0.484 units, about 82 and 164 pixels.
+    EXPECT_GT(walk, box + 5) << figures.str();
+    EXPECT_NEAR(static_cast<double>(sprint) / walk, 2.0, 0.2) << figures.str();
     Quit(*run);
 }
 

@@ -176,6 +176,27 @@ TEST_F(MainWindowTest, RefusedRegistrationReturnsTheSystemErrorAsAResultCode)
     EXPECT_EQ(static_cast<uint32_t>(result) & 0xFFFF0000u, 0x80070000u) << std::hex << result;
 }
 
+TEST(SidedVirtualKey, GenericShiftCtrlAndAltTakeTheirSideAndNothingElseChanges)
+{
+    const struct {
+        USHORT virtualKey, makeCode, flags, sided;
+    } cases[] = {
+        {VK_SHIFT, 0x2A, RI_KEY_MAKE, VK_LSHIFT},      {VK_SHIFT, 0x2A, RI_KEY_BREAK, VK_LSHIFT},
+        {VK_SHIFT, 0x36, RI_KEY_MAKE, VK_RSHIFT},      {VK_SHIFT, 0x36, RI_KEY_BREAK, VK_RSHIFT},
+        {VK_CONTROL, 0x1D, RI_KEY_MAKE, VK_LCONTROL},  {VK_CONTROL, 0x1D, RI_KEY_E0, VK_RCONTROL},
+        {VK_CONTROL, 0x1D, RI_KEY_E0 | RI_KEY_BREAK, VK_RCONTROL},
+        {VK_MENU, 0x38, RI_KEY_MAKE, VK_LMENU},        {VK_MENU, 0x38, RI_KEY_E0, VK_RMENU},
+        {VK_MENU, 0x38, RI_KEY_BREAK, VK_LMENU},
+        // Keys that are not generic keep their code, E0 or not, sided ones included.
+        {'W', 0x11, RI_KEY_MAKE, 'W'},                 {VK_INSERT, 0x52, RI_KEY_E0, VK_INSERT},
+        {VK_LSHIFT, 0x36, RI_KEY_MAKE, VK_LSHIFT},     {VK_RCONTROL, 0x1D, RI_KEY_MAKE, VK_RCONTROL},
+        {VK_RETURN, 0x1C, RI_KEY_E0, VK_RETURN},       {VK_SPACE, 0x39, RI_KEY_MAKE, VK_SPACE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(win32::SidedVirtualKey(c.virtualKey, c.makeCode, c.flags), c.sided)
+            << std::hex << "vkey " << c.virtualKey << " make " << c.makeCode << " flags " << c.flags;
+}
+
 TEST_F(MainWindowTest, UnreadableRawInputIsAFailureNotACrash)
 {
     Create(false);
