@@ -55,6 +55,7 @@ memcheck: build
 # and leaves its input as crash-* in the current folder).
 FUZZ_HARNESSES := config raw_input controller
 FUZZ_RUNS ?= 1000000
+FUZZ_SEED ?= 0
 build-fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERFEN_FUZZ=ON > /dev/null
 	cmake --build $(FUZZ) -j $(JOBS) --target $(addprefix glimmerfen_fuzz_,$(FUZZ_HARNESSES))
@@ -63,16 +64,18 @@ fuzz: build-fuzz
 	@set -e; for h in $(FUZZ_HARNESSES); do \
 	    mkdir -p $(FUZZ)/corpus/$$h; \
 	    echo "[fuzz] $$h: $(FUZZ_RUNS) inputs"; \
-	    UBSAN_OPTIONS=print_stacktrace=1 ./$(FUZZ)/glimmerfen_fuzz_$$h -runs=$(FUZZ_RUNS) -max_len=16384 \
+	    UBSAN_OPTIONS=print_stacktrace=1 ./$(FUZZ)/glimmerfen_fuzz_$$h -runs=$(FUZZ_RUNS) -seed=$(FUZZ_SEED) -max_len=16384 \
 	        -print_final_stats=1 $(FUZZ)/corpus/$$h fuzz/corpus/$$h 2>&1 | grep -E '^(stat::number_of_executed_units|#[0-9]+ +DONE)|ERROR|invariant|SUMMARY|crash-' ; \
 	    test $${PIPESTATUS[0]} -eq 0; \
 	done
 
-# The short pass of make test. The config.ini harness is left out of it for now: a window height
-# of 0 (and a sensitivity of "nan") still puts an infinity or a NaN into the scene projection and
-# the camera, which it reports at once; make fuzz runs it.
+# The short pass of make test, with fixed seeds so that a run of make test is repeatable (make fuzz
+# and make soak draw new seeds: 0 asks libFuzzer for one). The config.ini harness is left out of it
+# for now: it checks a scene projection made from the configured aspect ratio, which a window side
+# of 0 makes infinite, while the program builds its projections as for a side of one pixel; the
+# harness must check the program's own projections first. make fuzz runs it.
 fuzz-short:
-	$(MAKE) fuzz FUZZ_RUNS=20000 FUZZ_HARNESSES="raw_input controller"
+	$(MAKE) fuzz FUZZ_RUNS=20000 FUZZ_SEED=1 FUZZ_HARNESSES="raw_input controller"
 
 SOAK_FRAMES ?= 100000
 soak: build-asan
@@ -80,7 +83,7 @@ soak: build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ./$(ASAN)/glimmerfen_soak $(SOAK_FRAMES) $(SOAK_SEED)
 
 soak-short:
-	$(MAKE) soak SOAK_FRAMES=10000
+	$(MAKE) soak SOAK_FRAMES=10000 SOAK_SEED=12345
 
 # The Windows program (mingw-w64 cross build, static, Bullet from the cached Windows build).
 build-win: deps
