@@ -33,14 +33,7 @@ int32_t IniReadInt(const char16_t* section, const char16_t* key, int32_t fallbac
 uint32_t IniReadString(const char16_t* section, const char16_t* key, const char16_t* fallback, char16_t* buffer,
                        uint32_t capacity, const char16_t* path)
 {
-    if (!buffer || capacity == 0)
-        return 0;
-    const auto value = LookUp(section, key, path);
-    const std::u16string text = value ? *value : std::u16string(fallback ? fallback : u"");
-    const uint32_t length = static_cast<uint32_t>(std::min<size_t>(text.size(), capacity - 1));
-    text.copy(buffer, length);
-    buffer[length] = 0;
-    return length;
+    return CopyIniText(LookUp(section, key, path), fallback, buffer, capacity);
 }
 
 bool ParseIntegerText(const char16_t* text, int32_t& value) { return ParseIntegerWithHex(text, value); }

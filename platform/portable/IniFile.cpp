@@ -9,6 +9,7 @@
 // - keys before the first section belong to no section; duplicate sections and keys: the
 //   first one wins.
 #include "platform/portable/IniFile.h"
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -184,4 +185,16 @@ bool ParseIntegerWithHex(const char16_t* text, int32_t& value)
     while (*text == u' ' || (*text >= u'\t' && *text <= u'\r'))
         ++text;
     return ReadSignedInteger(text, value);
+}
+
+uint32_t CopyIniText(const std::optional<std::u16string>& value, const char16_t* fallback, char16_t* buffer,
+                     uint32_t capacity)
+{
+    if (!buffer || capacity == 0)
+        return 0;
+    const std::u16string text = value ? *value : std::u16string(fallback ? fallback : u"");
+    const uint32_t length = static_cast<uint32_t>(std::min<size_t>(text.size(), capacity - 1));
+    text.copy(buffer, length);
+    buffer[length] = 0;
+    return length;
 }

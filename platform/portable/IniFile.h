@@ -24,5 +24,10 @@ private:
 // then digits up to the first other character; wraps to 32 bits. Empty value -> fallback.
 int32_t IniValueToInt(const std::u16string& value, int32_t fallback);
 
+// GetPrivateProfileStringW's copy: the value, or the fallback when the key is missing, cut to
+// fit the buffer with its terminating zero; the characters copied. Nothing without a buffer.
+uint32_t CopyIniText(const std::optional<std::u16string>& value, const char16_t* fallback, char16_t* buffer,
+                     uint32_t capacity);
+
 // StrToIntExW with STIF_SUPPORT_HEX.
 bool ParseIntegerWithHex(const char16_t* text, int32_t& value);
