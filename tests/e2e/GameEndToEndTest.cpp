@@ -116,6 +116,7 @@ void HoldForFrames(GameRun& run, const std::string& key, int frames = kTapFrames
 constexpr int kSettleFrames = 10;
 constexpr int kSettleBudget = 2400;
 using Centre = std::pair<double, double>;
+double Distance(const Centre& a, const Centre& b) { return std::hypot(a.first - b.first, a.second - b.second); }
 std::optional<Centre> WaitForTheGridToSettle(GameRun& run, const std::string& what, Image& shot)
 {
     Centre previous{0, 0};
@@ -124,7 +125,7 @@ std::optional<Centre> WaitForTheGridToSettle(GameRun& run, const std::string& wh
     for (int index = 0; run.FramesPresented() < giveUpAt; ++index) {
         shot = e2e::Screenshot(what + "-" + std::to_string(index % 2));
         const auto centre = GridCentre(shot);
-        if (centre && seenBefore && std::hypot(centre->first - previous.first, centre->second - previous.second) < 1.0)
+        if (centre && seenBefore && Distance(*centre, previous) < 1.0)
             return centre;
         seenBefore = centre.has_value();
         if (centre)
@@ -133,6 +134,21 @@ std::optional<Centre> WaitForTheGridToSettle(GameRun& run, const std::string& wh
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+// Walking covers a distance in time, not in frames: held for a fixed number of frames on a loaded
+// machine, where a frame may take a quarter of a second, the key would walk the player many times
+// as far and the grid out of view. So the key is held until the game has drawn the grid this many
+// pixels away from where it stood, and released then.
+bool WalkUntilTheGridMoves(GameRun& run, const std::string& key, const Centre& from, double pixels, Image& shot)
+{
+    run.Xdotool("keydown " + key);
+    const bool moved = run.WaitFor("walking", [&](const Image& i) {
+        const auto centre = GridCentre(i);
+        return centre && Distance(*centre, from) >= pixels;
+    }, shot);
+    run.Xdotool("keyup " + key);
+    return moved;
 }
 
 class GameTest : public ::testing::Test {
@@ -247,10 +263,11 @@ TEST_F(GameTest, HoldingDMovesThePlayerAndRResetsTheScene)
     const auto start = WaitForTheGridToSettle(*run, "move-settle", shot);
     ASSERT_TRUE(start) << "grid never settled; last " << shot.path;
 
-    HoldForFrames(*run, "d", 60);
+    ASSERT_TRUE(WalkUntilTheGridMoves(*run, "d", *start, 25.0, shot)) << "the grid did not move; last " << shot.path;
+    // Released, the player stops: the grid comes to rest away from where it started.
     const auto moved = WaitForTheGridToSettle(*run, "move-moved", shot);
     ASSERT_TRUE(moved) << shot.path;
-    EXPECT_GT(std::hypot(moved->first - start->first, moved->second - start->second), 15.0)
+    EXPECT_GT(Distance(*moved, *start), 15.0)
         << "grid centre " << start->first << "," << start->second << " -> " << moved->first << "," << moved->second
         << " in " << shot.path;
 
@@ -349,15 +366,13 @@ TEST_F(GameTest, RPutsThePlayerBackAtItsStart)
     ASSERT_TRUE(run->WaitFor("ready", Ready, shot)) << Seen(shot, kKeyW);
     const auto start = WaitForTheGridToSettle(*run, "reset-settle", shot);
     ASSERT_TRUE(start) << shot.path;
-    HoldForFrames(*run, "d", 30);
-    HoldForFrames(*run, "d", 30);
+    ASSERT_TRUE(WalkUntilTheGridMoves(*run, "d", *start, 40.0, shot)) << "the grid did not move; last " << shot.path;
     const auto moved = WaitForTheGridToSettle(*run, "reset-moved", shot);
     ASSERT_TRUE(moved) << shot.path;
     run->Xdotool("key r");
     const auto reset = WaitForTheGridToSettle(*run, "reset-after-r", shot);
     ASSERT_TRUE(reset) << shot.path;
-    EXPECT_LT(std::hypot(reset->first - start->first, reset->second - start->second),
-              std::hypot(moved->first - start->first, moved->second - start->second) / 2)
+    EXPECT_LT(Distance(*reset, *start), Distance(*moved, *start) / 2)
         << "grid centre " << start->first << "," << start->second << " at start, " << moved->first << ","
         << moved->second << " moved, " << reset->first << "," << reset->second << " after R in " << shot.path;
     Quit(*run);
