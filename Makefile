@@ -70,12 +70,9 @@ fuzz: build-fuzz
 	done
 
 # The short pass of make test, with fixed seeds so that a run of make test is repeatable (make fuzz
-# and make soak draw new seeds: 0 asks libFuzzer for one). The config.ini harness is left out of it
-# for now: it checks a scene projection made from the configured aspect ratio, which a window side
-# of 0 makes infinite, while the program builds its projections as for a side of one pixel; the
-# harness must check the program's own projections first. make fuzz runs it.
+# and make soak draw new seeds: 0 asks libFuzzer for one).
 fuzz-short:
-	$(MAKE) fuzz FUZZ_RUNS=20000 FUZZ_SEED=1 FUZZ_HARNESSES="raw_input controller"
+	$(MAKE) fuzz FUZZ_RUNS=20000 FUZZ_SEED=1
 
 SOAK_FRAMES ?= 100000
 soak: build-asan

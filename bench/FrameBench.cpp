@@ -68,11 +68,8 @@ void BM_Frame_SimulationSteps(benchmark::State& state)
     ApplyRawInput(app->input, pad, 0);
     const double dt = 1.0 / 240.0;
     for (auto _ : state) {
-        UpdatePlatforms(*app, dt);
-        UpdatePlayer(*app);
-        StepPhysics(*app, static_cast<float>(dt));
-        UpdateCamera(*app, dt);
-        GameStateStep(*app);
+        UpdateSimulation(app->simulation, app->input, app->config, app->game.followedIndex, dt, app->graphics.viewMatrix);
+        GameStateStep(app->game, app->input.table);
         CloseInputFrame(app->input);
     }
 }

@@ -36,9 +36,9 @@ namespace {
 
 void RenderOnly(App& app)
 {
-    BeginFrame(app);
-    RenderFrame(app);
-    PresentFrame(app);
+    BeginFrame(app.graphics.device);
+    RenderFrame(app.graphics, app.simulation, app.game, app.input, app.config, app.cpu, app.timer);
+    PresentFrame(app.graphics.device, app.config.vsync);
 }
 
 void WholeFrame(App& app)
@@ -74,7 +74,7 @@ void BM_Render_PhysicsStep(benchmark::State& state)
 {
     auto app = StartedApp(headless::Recording::Nothing);
     for (auto _ : state)
-        StepPhysics(*app, 1.0f / 60.0f);
+        StepPhysics(app->simulation, 1.0f / 60.0f);
 }
 
 BENCHMARK(BM_Render_NullDevice);

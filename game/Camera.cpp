@@ -1,17 +1,12 @@
 #include "game/Camera.h"
 #include "game/Simulation.h"
-#include "shell/App.h"
+#include "input/InputState.h"
+#include "shell/GameConfig.h"
 #include <cmath>
 
 namespace {
 
 float Sign(bool inverted) { return inverted ? -1.0f : 1.0f; }
-
-Vec3 Position(const SceneObject& object)
-{
-    const Mat4 m = object.worldMatrix();
-    return {m.m[3][0], m.m[3][1], m.m[3][2]};
-}
 
 float CosD(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle))); }
 float SinD(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
@@ -25,12 +20,10 @@ void SmoothedPoint::Follow(double dt)
     current = a == 1.0f ? target : current + (target - current) * a;
 }
 
-void UpdateCamera(App& app, double dt)
+void UpdateCamera(Simulation& sim, const InputState& input, const GameConfig& config, int32_t followedIndex,
+                  double dt, Mat4& view)
 {
-    const GameConfig& config = app.config;
-    const InputState& input = app.input;
     const GamepadState& pad = input.gamepads[0];
-    Simulation& sim = app.simulation;
     CameraRig& cam = sim.camera;
 
     const float mouseRate = static_cast<float>(static_cast<double>(config.mSensibility) * 0.005);
@@ -61,8 +54,8 @@ void UpdateCamera(App& app, double dt)
     const Vec3 orbit = Vec3{CosD(cam.yaw) * sinPitch, CosD(cam.pitch), SinD(cam.yaw) * sinPitch} * radius;
 
     const auto& objects = sim.sceneObjects;
-    const uint32_t followed = static_cast<uint32_t>(app.game.followedIndex) % static_cast<uint32_t>(objects.size());
-    const Vec3 centre = Position(*objects[followed]);
+    const uint32_t followed = static_cast<uint32_t>(followedIndex) % static_cast<uint32_t>(objects.size());
+    const Vec3 centre = objects[followed]->position();
 
     const bool orbiting = cam.orbitMode;
     if (orbiting) {
@@ -77,7 +70,7 @@ void UpdateCamera(App& app, double dt)
         pad.button(GamepadButton::RightStick).state == ButtonState::Held) {
         cam.orbitMode = false;
         cam.distance = 1.2f;
-        cam.focus.target = Position(*sim.playerObject);
+        cam.focus.target = sim.playerObject->position();
         cam.focus.stiffness = 0.99999;
     } else if (!orbiting) {
         cam.orbitMode = true;
@@ -93,5 +86,5 @@ void UpdateCamera(App& app, double dt)
         return;
     const Vec3 v = Normalize(direction);
     cam.moveYaw = std::atan2(v.z, v.x);
-    app.graphics.viewMatrix = LookToLH(cam.eye.current, direction, Vec3{0.0f, 1.0f, 0.0f});
+    view = LookToLH(cam.eye.current, direction, Vec3{0.0f, 1.0f, 0.0f});
 }

@@ -3,8 +3,6 @@
 // following its targets with a frame-rate independent lag.
 #include "graphics/Matrix.h"
 
-struct App;
-
 struct SmoothedPoint {
     Vec3 current;
     Vec3 target;

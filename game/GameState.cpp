@@ -1,6 +1,6 @@
 #include "game/GameState.h"
 #include "platform/Window.h"
-#include "shell/App.h"
+#include "input/InputTable.h"
 
 void ToggleDebugView(GameState& game)
 {
@@ -12,9 +12,9 @@ void StepFollowedObject(GameState& game, int step)
     game.followedIndex = static_cast<int32_t>(static_cast<uint32_t>(game.followedIndex) + static_cast<uint32_t>(step));
 }
 
-void GameStateStep(App& app)
+void GameStateStep(const GameState& game, const InputTable& keys)
 {
     // Only the frame in which Escape went down counts, so holding it asks to quit once.
-    if (app.game.mode == kModePlaying && app.input.table.keyEscape.state == ButtonState::Pressed)
+    if (game.mode == kModePlaying && keys.keyEscape.state == ButtonState::Pressed)
         PostQuit(0);
 }

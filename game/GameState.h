@@ -2,7 +2,7 @@
 // Whether the game runs, the physics debug view and the object the camera follows.
 #include <cstdint>
 
-struct App;
+struct InputTable;
 
 constexpr int32_t kModePlaying = 18;
 
@@ -17,4 +17,4 @@ void ToggleDebugView(GameState& game);
 void StepFollowedObject(GameState& game, int step);
 
 // Once per frame in every mode: Escape pressed this frame while playing posts the quit message.
-void GameStateStep(App& app);
+void GameStateStep(const GameState& game, const InputTable& keys);

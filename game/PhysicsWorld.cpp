@@ -21,8 +21,8 @@ void PhysicsWorld::Create(std::unique_ptr<btIDebugDraw> drawer, ContactLists& co
                                                       configuration.get());
     world->setGravity(btVector3(0, -11, 0));
     world->setDebugDrawer(debugDrawer.get());
-    // The callback reaches the contact lists through the world's user pointer, so each App's
-    // world fills its own lists.
+    // The callback reaches the contact lists through the world's user pointer, so each
+    // simulation's world fills its own lists.
     world->setInternalTickCallback(CollectContacts, &contacts, false);
 }
 

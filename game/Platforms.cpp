@@ -1,6 +1,5 @@
 // The two moving platforms: plat1 turns in place, plat2 slides along z, on a 4-second cycle.
 #include "game/Simulation.h"
-#include "shell/App.h"
 #include <cmath>
 
 namespace {
@@ -8,9 +7,8 @@ constexpr double kRate = 1.5707963267948966;      // π/2 rad/s
 constexpr double kFullTurn = 6.283185307179586;   // 2π
 } // namespace
 
-void UpdatePlatforms(App& app, double dt)
+void UpdatePlatforms(Simulation& sim, double dt)
 {
-    Simulation& sim = app.simulation;
     double& t = sim.platformPhase;
     t += dt * kRate;
     if (t >= kFullTurn)

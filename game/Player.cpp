@@ -1,7 +1,7 @@
 // The player's box: velocity written while standing, a push while airborne, and the jump.
 #include "game/Player.h"
 #include "game/Simulation.h"
-#include "shell/App.h"
+#include "input/InputState.h"
 #include <algorithm>
 #include <cmath>
 
@@ -35,11 +35,10 @@ const btCollisionObject* FindSupport(const ContactManifoldMap& manifolds, const 
     return nullptr;
 }
 
-void UpdatePlayer(App& app)
+void UpdatePlayer(Simulation& sim, const InputState& input)
 {
-    Simulation& sim = app.simulation;
-    const InputTable& keys = app.input.table;
-    const GamepadState& pad = app.input.gamepads[0];
+    const InputTable& keys = input.table;
+    const GamepadState& pad = input.gamepads[0];
     btRigidBody& body = *sim.playerObject->body;
 
     float speed = kBaseSpeed * 4.0f;

@@ -1,7 +1,6 @@
 // The physics start-up stage: the world and the eight objects of the scene; reset and stepping.
-#include "game/DebugDrawerHook.h"
 #include "game/Simulation.h"
-#include "shell/App.h"
+#include "shell/DebugConsole.h"
 
 namespace {
 
@@ -69,12 +68,12 @@ SceneObject& createFixedObject(Simulation& simulation, const char* name, btColli
     return AddObject(simulation, name, shape, std::move(motionState), 0.0f, btVector3(0, 0, 0));
 }
 
-Result InitPhysics(App& app)
+Result InitPhysics(Simulation& sim, std::unique_ptr<btIDebugDraw> debugDrawer, int32_t& followedIndex,
+                   DebugConsole& console)
 {
-    app.console.Write(u"Loading physics... ");
-    Simulation& sim = app.simulation;
+    console.Write(u"Loading physics... ");
     PhysicsWorld& physics = sim.physics;
-    physics.Create(CreateDebugDrawer(app), sim.contacts);
+    physics.Create(std::move(debugDrawer), sim.contacts);
 
     physics.shapes.push_back(std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 1.0f));
     btRigidBody& ground = *createFixedObject(sim, "ground", *physics.shapes.back(), StartAt(0, -1, 0)).body;
@@ -88,7 +87,7 @@ Result InitPhysics(App& app)
     player.body->setActivationState(DISABLE_DEACTIVATION);
     player.body->setAngularFactor(btVector3(0, 1, 0));
     sim.playerObject = &player;
-    app.game.followedIndex = static_cast<int32_t>(sim.sceneObjects.size() - 1);
+    followedIndex = static_cast<int32_t>(sim.sceneObjects.size() - 1);
 
     btRigidBody& wall = *createFixedObject(sim, "wall1", Box(physics, 0.33f, 2.2f, 5.5f), StartAt(-3.3f, 1.1f, -1.1f)).body;
     wall.setRestitution(0.0f);
@@ -114,19 +113,28 @@ Result InitPhysics(App& app)
     for (const auto& c : cubes)
         createDynamicObject(sim, c.name, cube, StartAt(0.0f, c.height, 0.0f), 10.0f).body->setRestitution(0.0f);
 
-    app.console.Write(u"done\n");
+    console.Write(u"done\n");
     return 0;
 }
 
-void StepPhysics(App& app, float timeStep)
+void StepPhysics(Simulation& simulation, float timeStep)
 {
-    app.simulation.physics.world->stepSimulation(timeStep, 10, 1.0f / 240.0f);
+    simulation.physics.world->stepSimulation(timeStep, 10, 1.0f / 240.0f);
 }
 
-void ResetScene(App& app)
+void UpdateSimulation(Simulation& simulation, const InputState& input, const GameConfig& config, int32_t followedIndex,
+                      double dt, Mat4& view)
 {
-    for (auto& object : app.simulation.sceneObjects)
+    UpdatePlatforms(simulation, dt);
+    UpdatePlayer(simulation, input);
+    StepPhysics(simulation, static_cast<float>(dt));
+    UpdateCamera(simulation, input, config, followedIndex, dt, view);
+}
+
+void ResetScene(Simulation& simulation)
+{
+    for (auto& object : simulation.sceneObjects)
         object->resetToStart();
 }
 
-void EnterPlayingMode(App& app) { app.simulation.camera.orbitMode = true; }
+void EnterPlayingMode(Simulation& simulation) { simulation.camera.orbitMode = true; }

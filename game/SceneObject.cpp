@@ -1,4 +1,5 @@
 #include "game/SceneObject.h"
+#include "graphics/BulletVector.h"
 
 Mat4 SceneObject::worldMatrix() const
 {
@@ -18,6 +19,13 @@ Mat4 SceneObject::worldMatrix() const
     m.m[3][2] = origin.z();
     m.m[3][3] = 1.0f;
     return m;
+}
+
+Vec3 SceneObject::position() const
+{
+    btTransform pose;
+    motionState->getWorldTransform(pose);
+    return ToVec3(pose.getOrigin());
 }
 
 void SceneObject::setWorldMatrix(const Mat4& m)

@@ -18,6 +18,7 @@ struct alignas(16) SceneObject {
     // The motion state's pose as a row-vector world matrix (p · M): rows 0-2 hold the basis
     // columns, row 3 the origin. Interpolated between ticks for dynamic bodies.
     Mat4 worldMatrix() const;
+    Vec3 position() const;   // row 3 of worldMatrix
     // The inverse mapping, set on the body and on its motion state; column 3 is ignored.
     void setWorldMatrix(const Mat4& m);
     void resetToStart();

@@ -2,37 +2,16 @@
 // matrices.
 #include "graphics/Drawing.h"
 #include "graphics/GraphicsState.h"
-#include "shell/App.h"
+#include "shell/DebugConsole.h"
+#include "shell/GameConfig.h"
 #include "shell/ErrorReport.h"
 
 namespace {
 float ProjectedSide(int32_t pixels) { return pixels == 0 ? 1.0f : static_cast<float>(pixels); }
 } // namespace
 
-Result LoadStartingGraphics(App& app)
+void SetStartingMatrices(GraphicsState& g, int32_t windowWidth, int32_t windowHeight)
 {
-    GraphicsState& g = app.graphics;
-    GraphicsDevice& d = g.device;
-    app.console.Write(u"Loading starting graphics... ");
-
-    const uint32_t write = gfx::kCpuAccessWrite;
-    const gfx::BufferDesc vertexDesc{kVertexCapacity * sizeof(ColorVertex), gfx::Usage::Dynamic,
-                                     gfx::kBindVertexBuffer, write, 0, 0};
-    if (!CheckResult(app, FailureCode::CreateVertexBuffer, gfx::CreateBuffer(d.device, vertexDesc, &d.vertexBuffer)))
-        return app.lastResult;
-    const gfx::BufferDesc constantDesc{sizeof(ObjectConstants), gfx::Usage::Dynamic, gfx::kBindConstantBuffer,
-                                       write, 0, 0};
-    if (!CheckResult(app, FailureCode::CreateConstantBuffer, gfx::CreateBuffer(d.device, constantDesc, &d.constantBuffer)))
-        return app.lastResult;
-    const gfx::BufferDesc indexDesc{kIndexCapacity * sizeof(uint32_t), gfx::Usage::Dynamic,
-                                    gfx::kBindIndexBuffer, write, 0, 0};
-    if (!CheckResult(app, FailureCode::CreateIndexBuffer, gfx::CreateBuffer(d.device, indexDesc, &d.indexBuffer)))
-        return app.lastResult;
-
-    gfx::IASetVertexBuffer(d.context, 0, d.vertexBuffer, sizeof(ColorVertex), 0);
-    gfx::IASetIndexBuffer(d.context, d.indexBuffer, gfx::Format::R32Uint, 0);
-    gfx::VSSetConstantBuffer(d.context, 0, d.constantBuffer);
-
     g.identityWorld = Identity();
     g.drawWorld = Identity();
     g.viewMatrix = LookAtLH({0, 0, -1}, {0, 0, 0}, {0, 1, 0});
@@ -41,10 +20,36 @@ Result LoadStartingGraphics(App& app)
     // then infinite or not a number). Such a window shows nothing, so its projections are
     // built as for a side of one pixel and stay finite; every other size gives the same
     // aspect ratio as the configuration's.
-    const float width = ProjectedSide(app.config.windowWidth), height = ProjectedSide(app.config.windowHeight);
+    const float width = ProjectedSide(windowWidth), height = ProjectedSide(windowHeight);
     g.sceneProjection = PerspectiveFovLH(0.78539819f, width / height, 0.001f, 10000.0f);
     g.overlayProjection = OrthographicLH(width, height, 0.001f, 10000.0f);
+}
 
-    app.console.Write(u"done\n");
+Result LoadStartingGraphics(GraphicsState& g, const GameConfig& config, const ResultReporter& report)
+{
+    GraphicsDevice& d = g.device;
+    report.console.Write(u"Loading starting graphics... ");
+
+    const uint32_t write = gfx::kCpuAccessWrite;
+    const gfx::BufferDesc vertexDesc{kVertexCapacity * sizeof(ColorVertex), gfx::Usage::Dynamic,
+                                     gfx::kBindVertexBuffer, write, 0, 0};
+    if (!CheckResult(report, FailureCode::CreateVertexBuffer, gfx::CreateBuffer(d.device, vertexDesc, &d.vertexBuffer)))
+        return report.lastResult;
+    const gfx::BufferDesc constantDesc{sizeof(ObjectConstants), gfx::Usage::Dynamic, gfx::kBindConstantBuffer,
+                                       write, 0, 0};
+    if (!CheckResult(report, FailureCode::CreateConstantBuffer, gfx::CreateBuffer(d.device, constantDesc, &d.constantBuffer)))
+        return report.lastResult;
+    const gfx::BufferDesc indexDesc{kIndexCapacity * sizeof(uint32_t), gfx::Usage::Dynamic,
+                                    gfx::kBindIndexBuffer, write, 0, 0};
+    if (!CheckResult(report, FailureCode::CreateIndexBuffer, gfx::CreateBuffer(d.device, indexDesc, &d.indexBuffer)))
+        return report.lastResult;
+
+    gfx::IASetVertexBuffer(d.context, 0, d.vertexBuffer, sizeof(ColorVertex), 0);
+    gfx::IASetIndexBuffer(d.context, d.indexBuffer, gfx::Format::R32Uint, 0);
+    gfx::VSSetConstantBuffer(d.context, 0, d.constantBuffer);
+
+    SetStartingMatrices(g, config.windowWidth, config.windowHeight);
+
+    report.console.Write(u"done\n");
     return 0;
 }

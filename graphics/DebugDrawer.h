@@ -1,14 +1,15 @@
 #pragma once
 // The physics library's debug view drawn as coloured segments, each its own upload and draw.
 // Only lines are drawn; spheres given by a centre, triangles, contact points, warnings and 3-D
-// text are dropped. The physics stage gets one through CreateDebugDrawer (game/DebugDrawerHook.h).
+// text are dropped. The entry hands one to the physics stage, so the physics code needs no
+// graphics header.
 #include <LinearMath/btIDebugDraw.h>
 
-struct App;
+struct GraphicsState;
 
 class DXDebugDrawer final : public btIDebugDraw {
 public:
-    explicit DXDebugDrawer(App& app) : app(app) {}
+    explicit DXDebugDrawer(GraphicsState& graphics) : graphics(graphics) {}
 
     using btIDebugDraw::drawLine;
     using btIDebugDraw::drawSphere;
@@ -26,6 +27,6 @@ public:
     int getDebugMode() const override { return debugMode; }
 
 private:
-    App& app;
+    GraphicsState& graphics;
     int debugMode = 0;
 };

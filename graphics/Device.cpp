@@ -2,19 +2,18 @@
 // release at shutdown.
 #include "graphics/Drawing.h"
 #include "graphics/GraphicsState.h"
-#include "shell/App.h"
+#include "shell/DebugConsole.h"
+#include "shell/GameConfig.h"
 #include "shell/ErrorReport.h"
 
 namespace {
 constexpr uint32_t kSdkVersion = 7;
 }
 
-Result InitDevice(App& app)
+Result InitDevice(GraphicsDevice& d, const HardwareInfo& hardware, const GameConfig& config,
+                  const ResultReporter& report)
 {
-    const GameConfig& config = app.config;
-    const HardwareInfo& hardware = app.graphics.hardware;
-    GraphicsDevice& d = app.graphics.device;
-    app.console.Write(u"Initializing D3D11... ");
+    report.console.Write(u"Initializing D3D11... ");
 
     const auto width = static_cast<uint32_t>(config.windowWidth);
     const auto height = static_cast<uint32_t>(config.windowHeight);
@@ -28,45 +27,45 @@ Result InitDevice(App& app)
         config.tripleBuffering ? 3u : 1u,
         !config.fullscreen,
         gfx::kSwapEffectDiscard, gfx::kSwapChainAllowModeSwitch};
-    if (!CheckResult(app, FailureCode::CreateSwapChain, gfx::CreateDeviceAndSwapChain(deviceDesc, swapChainDesc, &d.device, &d.context, &d.swapChain)))
-        return app.lastResult;
+    if (!CheckResult(report, FailureCode::CreateSwapChain, gfx::CreateDeviceAndSwapChain(deviceDesc, swapChainDesc, &d.device, &d.context, &d.swapChain)))
+        return report.lastResult;
 
     // 32-bit float depth, no stencil bits.
     const gfx::TextureDesc depthDesc{width, height, 1, 1, gfx::Format::D32Float, 1, 0,
                                      gfx::Usage::Default, gfx::kBindDepthStencil, 0, 0};
     gfx::Texture2D* depthTexture = nullptr;
-    if (!CheckResult(app, FailureCode::CreateDepthTexture, gfx::CreateTexture2D(d.device, depthDesc, &depthTexture)))
-        return app.lastResult;
+    if (!CheckResult(report, FailureCode::CreateDepthTexture, gfx::CreateTexture2D(d.device, depthDesc, &depthTexture)))
+        return report.lastResult;
 
     gfx::DepthStencilDesc depthOn{};
     depthOn.depthEnable = true;
     depthOn.depthWriteMask = gfx::kDepthWriteMaskAll;
     depthOn.depthFunc = gfx::Comparison::Less;
-    if (!CheckResult(app, FailureCode::CreateDepthState, gfx::CreateDepthStencilState(d.device, depthOn, &d.depthOnState)))
-        return app.lastResult;
+    if (!CheckResult(report, FailureCode::CreateDepthState, gfx::CreateDepthStencilState(d.device, depthOn, &d.depthOnState)))
+        return report.lastResult;
     gfx::DepthStencilDesc depthOff = depthOn;
     depthOff.depthEnable = false;
-    if (!CheckResult(app, FailureCode::CreateDepthState, gfx::CreateDepthStencilState(d.device, depthOff, &d.depthOffState)))
-        return app.lastResult;
+    if (!CheckResult(report, FailureCode::CreateDepthState, gfx::CreateDepthStencilState(d.device, depthOff, &d.depthOffState)))
+        return report.lastResult;
     gfx::OMSetDepthStencilState(d.context, d.depthOnState, 1);
 
     const gfx::DepthStencilViewDesc viewDesc{depthDesc.format, gfx::kDsvDimensionTexture2D, 0, 0};
-    if (!CheckResult(app, FailureCode::CreateDepthView, gfx::CreateDepthStencilView(d.device, depthTexture, viewDesc, &d.depthStencilView)))
-        return app.lastResult;
+    if (!CheckResult(report, FailureCode::CreateDepthView, gfx::CreateDepthStencilView(d.device, depthTexture, viewDesc, &d.depthStencilView)))
+        return report.lastResult;
 
     gfx::Texture2D* backBuffer = nullptr;
-    if (!CheckResult(app, FailureCode::GetSurfaceBuffer, gfx::GetSwapChainBuffer(d.swapChain, 0, &backBuffer)))
-        return app.lastResult;
-    if (!CheckResult(app, FailureCode::CreateRenderTarget, gfx::CreateRenderTargetView(d.device, backBuffer, &d.renderTargetView)))
-        return app.lastResult;
+    if (!CheckResult(report, FailureCode::GetSurfaceBuffer, gfx::GetSwapChainBuffer(d.swapChain, 0, &backBuffer)))
+        return report.lastResult;
+    if (!CheckResult(report, FailureCode::CreateRenderTarget, gfx::CreateRenderTargetView(d.device, backBuffer, &d.renderTargetView)))
+        return report.lastResult;
     gfx::Release(backBuffer);
     gfx::OMSetRenderTargets(d.context, d.renderTargetView, d.depthStencilView);
 
     // The pipeline's default rasterizer state has the same settings, so it is kept, never bound.
     const gfx::RasterizerDesc rasterizer{gfx::FillMode::Solid, gfx::CullMode::Back, false, 0, 0.0f, 0.0f,
                                          true, false, false, false};
-    if (!CheckResult(app, FailureCode::CreateRasterizerState, gfx::CreateRasterizerState(d.device, rasterizer, &d.rasterizerState)))
-        return app.lastResult;
+    if (!CheckResult(report, FailureCode::CreateRasterizerState, gfx::CreateRasterizerState(d.device, rasterizer, &d.rasterizerState)))
+        return report.lastResult;
 
     gfx::RSSetViewport(d.context, {0.0f, 0.0f, static_cast<float>(config.windowWidth),
                                    static_cast<float>(config.windowHeight), 0.0f, 1.0f});
@@ -74,18 +73,18 @@ Result InitDevice(App& app)
     gfx::BlendDesc blend{};
     blend.target0 = {true, gfx::Blend::SrcAlpha, gfx::Blend::InvSrcAlpha, gfx::BlendOp::Add,
                      gfx::Blend::One, gfx::Blend::Zero, gfx::BlendOp::Add, 0x0F};
-    if (!CheckResult(app, FailureCode::CreateBlendState, gfx::CreateBlendState(d.device, blend, &d.alphaBlendState)))
-        return app.lastResult;
+    if (!CheckResult(report, FailureCode::CreateBlendState, gfx::CreateBlendState(d.device, blend, &d.alphaBlendState)))
+        return report.lastResult;
     gfx::OMSetBlendState(d.context, d.alphaBlendState, nullptr, 0xFFFFFFFFu);
 
-    app.console.Write(u"done\n");
+    report.console.Write(u"done\n");
     return 0;
 }
 
-void ReleaseDevice(App& app)
+void ReleaseDevice(GraphicsState& graphics, DebugConsole& console)
 {
-    GraphicsDevice& d = app.graphics.device;
-    app.console.Write(u"Cleaning D3D11... ");
+    GraphicsDevice& d = graphics.device;
+    console.Write(u"Cleaning D3D11... ");
     // A full-screen swap chain must go back to windowed mode before it is released.
     if (d.swapChain)
         gfx::SetFullscreenState(d.swapChain, false);
@@ -99,13 +98,12 @@ void ReleaseDevice(App& app)
     d.context = nullptr;
     d.renderTargetView = nullptr;
     d.depthStencilView = nullptr;
-    app.console.Write(u"done\n");
-    ReleaseFonts(app);
+    console.Write(u"done\n");
+    ReleaseFonts(graphics.fonts, console);
 }
 
-void BeginFrame(App& app)
+void BeginFrame(const GraphicsDevice& d)
 {
-    const GraphicsDevice& d = app.graphics.device;
     static constexpr float kClearColour[4] = {0.0f, 0.2f, 0.4f, 0.0f};
     gfx::ClearRenderTargetView(d.context, d.renderTargetView, kClearColour);
     gfx::ClearDepthStencilView(d.context, d.depthStencilView, gfx::kClearDepth, 1.0f, 0);
@@ -114,7 +112,7 @@ void BeginFrame(App& app)
     gfx::VSSetConstantBuffer(d.context, 0, d.constantBuffer);
 }
 
-void PresentFrame(App& app)
+void PresentFrame(const GraphicsDevice& device, bool vsync)
 {
-    gfx::Present(app.graphics.device.swapChain, app.config.vsync ? 1u : 0u, 0);
+    gfx::Present(device.swapChain, vsync ? 1u : 0u, 0);
 }

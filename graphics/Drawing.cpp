@@ -1,5 +1,4 @@
 #include "graphics/Drawing.h"
-#include "shell/App.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -45,23 +44,16 @@ Result Copy(gfx::Context* context, gfx::Buffer* buffer, KnownContents<Capacity>*
 }
 
 // The common tail of the overlay helpers: constants with the overlay matrices, then the draw.
-void DrawOverlayIndexed(App& app, const Mat4& world, const Colour& drawColour, uint32_t indexCount)
+void DrawOverlayIndexed(GraphicsState& g, const Mat4& world, const Colour& drawColour, uint32_t indexCount)
 {
-    GraphicsState& g = app.graphics;
-    const DrawTarget target = SharedDrawTarget(g.device);
-    UploadObjectConstants(target, world, g.overlayView, g.overlayProjection, drawColour);
-    SetTopology(target, gfx::Topology::TriangleList);
+    UploadObjectConstants(g.device, world, g.overlayView, g.overlayProjection, drawColour);
+    SetTopology(g.device, gfx::Topology::TriangleList);
     gfx::DrawIndexed(g.device.context, indexCount, 0, 0);
 }
 
 } // namespace
 
-DrawTarget SharedDrawTarget(GraphicsDevice& device)
-{
-    return {device.context, device.vertexBuffer, device.indexBuffer, device.constantBuffer, &device.shadow};
-}
-
-Result UploadObjectConstants(const DrawTarget& target, const Mat4& world, const Mat4& view, const Mat4& projection,
+Result UploadObjectConstants(GraphicsDevice& device, const Mat4& world, const Mat4& view, const Mat4& projection,
                              const Colour& colour)
 {
     ObjectConstants block;
@@ -69,39 +61,29 @@ Result UploadObjectConstants(const DrawTarget& target, const Mat4& world, const 
     TransposeInto(block.view, view);
     TransposeInto(block.projection, projection);
     block.colour = colour;
-    return Copy(target.context, target.constantBuffer, target.shadow ? &target.shadow->constants : nullptr, &block,
-                sizeof block);
+    return Copy(device.context, device.constantBuffer, &device.shadow.constants, &block, sizeof block);
 }
 
-Result UploadObjectConstants(App& app, const Mat4& world, const Mat4& view, const Mat4& projection,
-                             const Colour& colour)
+void WriteVertices(GraphicsDevice& device, const ColorVertex* vertices, size_t count)
 {
-    return UploadObjectConstants(SharedDrawTarget(app.graphics.device), world, view, projection, colour);
+    Copy(device.context, device.vertexBuffer, &device.shadow.vertices, vertices, count * sizeof(ColorVertex));
 }
 
-void WriteVertices(const DrawTarget& target, const ColorVertex* vertices, size_t count)
+void WriteIndices(GraphicsDevice& device, const uint32_t* indices, size_t count)
 {
-    Copy(target.context, target.vertexBuffer, target.shadow ? &target.shadow->vertices : nullptr, vertices,
-         count * sizeof(ColorVertex));
+    Copy(device.context, device.indexBuffer, &device.shadow.indices, indices, count * sizeof(uint32_t));
 }
 
-void WriteIndices(const DrawTarget& target, const uint32_t* indices, size_t count)
+void SetTopology(GraphicsDevice& device, gfx::Topology topology)
 {
-    Copy(target.context, target.indexBuffer, target.shadow ? &target.shadow->indices : nullptr, indices,
-         count * sizeof(uint32_t));
-}
-
-void SetTopology(const DrawTarget& target, gfx::Topology topology)
-{
-    if (target.shadow && target.shadow->topology == topology)
+    if (device.shadow.topology == topology)
         return;
-    gfx::IASetPrimitiveTopology(target.context, topology);
-    if (target.shadow)
-        target.shadow->topology = topology;
+    gfx::IASetPrimitiveTopology(device.context, topology);
+    device.shadow.topology = topology;
 }
 
-void DrawBox(const DrawTarget& target, const GraphicsState& graphics, float hx, float hy, float hz,
-             const Colour& vertexColour, const Colour& drawColour)
+void DrawBox(GraphicsState& graphics, float hx, float hy, float hz, const Colour& vertexColour,
+             const Colour& drawColour)
 {
     const ColorVertex vertices[8] = {
         {-hx, -hy, -hz, vertexColour}, {hx, -hy, -hz, vertexColour}, {hx, hy, -hz, vertexColour},
@@ -111,44 +93,36 @@ void DrawBox(const DrawTarget& target, const GraphicsState& graphics, float hx, 
     // Clockwise seen from outside, so back-face culling keeps only the outer faces.
     static constexpr uint32_t kIndices[36] = {0, 3, 2, 0, 2, 1, 0, 4, 7, 0, 7, 3, 0, 1, 5, 0, 5, 4,
                                               6, 2, 3, 6, 3, 7, 6, 5, 1, 6, 1, 2, 6, 4, 5, 6, 7, 4};
-    WriteVertices(target, vertices, 8);
-    WriteIndices(target, kIndices, 36);
-    UploadObjectConstants(target, graphics.drawWorld, graphics.viewMatrix, graphics.sceneProjection, drawColour);
-    SetTopology(target, gfx::Topology::TriangleList);
-    gfx::DrawIndexed(target.context, 36, 0, 0);
+    GraphicsDevice& d = graphics.device;
+    WriteVertices(d, vertices, 8);
+    WriteIndices(d, kIndices, 36);
+    UploadObjectConstants(d, graphics.drawWorld, graphics.viewMatrix, graphics.sceneProjection, drawColour);
+    SetTopology(d, gfx::Topology::TriangleList);
+    gfx::DrawIndexed(d.context, 36, 0, 0);
 }
 
-void DrawBox(App& app, float hx, float hy, float hz, const Colour& vertexColour, const Colour& drawColour)
-{
-    DrawBox(SharedDrawTarget(app.graphics.device), app.graphics, hx, hy, hz, vertexColour, drawColour);
-}
-
-void DrawLine3D(App& app, Vec3 from, Vec3 to, const Colour& fromColour, const Colour& toColour,
+void DrawLine3D(GraphicsState& g, Vec3 from, Vec3 to, const Colour& fromColour, const Colour& toColour,
                 const Colour& drawColour)
 {
-    GraphicsState& g = app.graphics;
-    const DrawTarget target = SharedDrawTarget(g.device);
     const ColorVertex vertices[2] = {{from.x, from.y, from.z, fromColour}, {to.x, to.y, to.z, toColour}};
-    WriteVertices(target, vertices, 2);
-    UploadObjectConstants(target, g.identityWorld, g.viewMatrix, g.sceneProjection, drawColour);
-    SetTopology(target, gfx::Topology::LineList);
+    WriteVertices(g.device, vertices, 2);
+    UploadObjectConstants(g.device, g.identityWorld, g.viewMatrix, g.sceneProjection, drawColour);
+    SetTopology(g.device, gfx::Topology::LineList);
     gfx::Draw(g.device.context, 2, 0);
 }
 
-void DrawLine2D(App& app, float x1, float y1, float x2, float y2, const Colour& colour1, const Colour& colour2,
-                const Colour& drawColour)
+void DrawLine2D(GraphicsState& g, float x1, float y1, float x2, float y2, const Colour& colour1,
+                const Colour& colour2, const Colour& drawColour)
 {
-    GraphicsState& g = app.graphics;
-    const DrawTarget target = SharedDrawTarget(g.device);
     const ColorVertex vertices[2] = {{x1, -y1, 0, colour1}, {x2, -y2, 0, colour2}};
-    WriteVertices(target, vertices, 2);
-    UploadObjectConstants(target, g.identityWorld, g.overlayView, g.overlayProjection, drawColour);
-    SetTopology(target, gfx::Topology::LineList);
+    WriteVertices(g.device, vertices, 2);
+    UploadObjectConstants(g.device, g.identityWorld, g.overlayView, g.overlayProjection, drawColour);
+    SetTopology(g.device, gfx::Topology::LineList);
     gfx::Draw(g.device.context, 2, 0);
 }
 
-void DrawThickLine(App& app, float thickness, float x1, float y1, float x2, float y2, const Colour& colour1,
-                   const Colour& colour2, const Colour& drawColour)
+void DrawThickLine(GraphicsState& g, float thickness, float x1, float y1, float x2, float y2,
+                   const Colour& colour1, const Colour& colour2, const Colour& drawColour)
 {
     y1 = -y1;
     y2 = -y2;
@@ -162,38 +136,37 @@ void DrawThickLine(App& app, float thickness, float x1, float y1, float x2, floa
     // A strip along +x, turned onto the segment and moved to its first point.
     const double angle = std::atan2(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1);
     const float s = std::sin(static_cast<float>(angle)), c = std::cos(static_cast<float>(angle));
-    const DrawTarget target = SharedDrawTarget(app.graphics.device);
-    WriteVertices(target, vertices, 4);
-    WriteIndices(target, kIndices, 6);
-    DrawOverlayIndexed(app, RotationZSinCos(s, c) * Translate(x1, y1, 0), drawColour, 6);
+    WriteVertices(g.device, vertices, 4);
+    WriteIndices(g.device, kIndices, 6);
+    DrawOverlayIndexed(g, RotationZSinCos(s, c) * Translate(x1, y1, 0), drawColour, 6);
 }
 
-void DrawRect(App& app, float w, float h, float x, float y, const Colour& fill, const Colour& drawColour)
+void DrawRect(GraphicsState& g, float w, float h, float x, float y, const Colour& fill,
+              const Colour& drawColour)
 {
     y = -y;
     const ColorVertex vertices[4] = {{0, 0, 0, fill}, {w, 0, 0, fill}, {w, h, 0, fill}, {0, h, 0, fill}};
     static constexpr uint32_t kIndices[6] = {0, 2, 1, 0, 3, 2};
-    const DrawTarget target = SharedDrawTarget(app.graphics.device);
-    WriteVertices(target, vertices, 4);
-    WriteIndices(target, kIndices, 6);
-    DrawOverlayIndexed(app, Translate(x, y, 0), drawColour, 6);
+    WriteVertices(g.device, vertices, 4);
+    WriteIndices(g.device, kIndices, 6);
+    DrawOverlayIndexed(g, Translate(x, y, 0), drawColour, 6);
 }
 
-void DrawRectOutline(App& app, float w, float h, float x, float y, float thickness, const Colour& line,
-                     const Colour& drawColour)
+void DrawRectOutline(GraphicsState& g, float w, float h, float x, float y, float thickness,
+                     const Colour& line, const Colour& drawColour)
 {
     // Edges centred on the border and lengthened by half the thickness, so corners are filled.
     const double r = static_cast<double>(x) + w;
     const double e = thickness * 0.5;
     const double top = static_cast<double>(y) - h;
     auto f = [](double v) { return static_cast<float>(v); };
-    DrawThickLine(app, thickness, f(x - e), y, f(r + e), y, line, line, drawColour);
-    DrawThickLine(app, thickness, f(r), f(y + e), f(r), f(top - e), line, line, drawColour);
-    DrawThickLine(app, thickness, f(r + e), f(top), f(x - e), f(top), line, line, drawColour);
-    DrawThickLine(app, thickness, x, f(top - e), x, f(y + e), line, line, drawColour);
+    DrawThickLine(g, thickness, f(x - e), y, f(r + e), y, line, line, drawColour);
+    DrawThickLine(g, thickness, f(r), f(y + e), f(r), f(top - e), line, line, drawColour);
+    DrawThickLine(g, thickness, f(r + e), f(top), f(x - e), f(top), line, line, drawColour);
+    DrawThickLine(g, thickness, x, f(top - e), x, f(y + e), line, line, drawColour);
 }
 
-void FormatTextBuffer(App& app, const char* format, ...)
+void FormatTextBuffer(FontSet& fonts, const char* format, ...)
 {
     char narrow[kTextBufferLength];
     va_list args;
@@ -202,16 +175,15 @@ void FormatTextBuffer(App& app, const char* format, ...)
     va_end(args);
     if (written < 0)
         narrow[0] = 0;
-    char16_t* out = app.graphics.fonts.textBuffer;
+    char16_t* out = fonts.textBuffer;
     size_t i = 0;
     for (; narrow[i] && i + 1 < kTextBufferLength; ++i)
         out[i] = static_cast<char16_t>(static_cast<unsigned char>(narrow[i]));
     out[i] = 0;
 }
 
-void DrawText(App& app, float x, float y)
+void DrawText(GraphicsState& g, float x, float y)
 {
-    GraphicsState& g = app.graphics;
     if (!g.fonts.courierFont)
         return;
     gfx::DrawString(g.fonts.courierFont, g.device.context, g.fonts.textBuffer, 10.0f, x, y, 0xFFFFFFFFu, 0);

@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-struct App;
-
 struct Colour {
     float r = 0, g = 0, b = 0, a = 0;
 };
@@ -36,54 +34,47 @@ struct ObjectConstants {
 static_assert(sizeof(ObjectConstants) == 208 && offsetof(ObjectConstants, view) == 64 &&
               offsetof(ObjectConstants, projection) == 128 && offsetof(ObjectConstants, colour) == 192);
 
-// The device objects one draw goes through. With a shadow, writes and binds that would leave
-// the buffers and the context as they are are skipped; without one every call is made.
-struct DrawTarget {
-    gfx::Context* context;
-    gfx::Buffer* vertexBuffer;
-    gfx::Buffer* indexBuffer;
-    gfx::Buffer* constantBuffer;
-    DeviceShadow* shadow = nullptr;
-};
-DrawTarget SharedDrawTarget(GraphicsDevice& device);
 static_assert(sizeof(DeviceShadow::vertices.bytes) == kVertexCapacity * sizeof(ColorVertex) &&
               sizeof(DeviceShadow::indices.bytes) == kIndexCapacity * sizeof(uint32_t) &&
               sizeof(DeviceShadow::constants.bytes) == sizeof(ObjectConstants));
 
-// A mapping that fails returns its code and the buffer keeps its previous content.
-Result UploadObjectConstants(const DrawTarget& target, const Mat4& world, const Mat4& view, const Mat4& projection,
-                             const Colour& colour);
-Result UploadObjectConstants(App& app, const Mat4& world, const Mat4& view, const Mat4& projection,
+// The helpers below go through the device's shadow: a write or a bind that would leave the
+// buffers and the context as they are is skipped.
+
+// The constant block for one draw into the shared constant buffer. A mapping that fails returns
+// its code and the buffer keeps its previous content.
+Result UploadObjectConstants(GraphicsDevice& device, const Mat4& world, const Mat4& view, const Mat4& projection,
                              const Colour& colour);
 
-// Write-discard copies; a mapping that fails skips its copy and the draw goes on regardless.
-void WriteVertices(const DrawTarget& target, const ColorVertex* vertices, size_t count);
-void WriteIndices(const DrawTarget& target, const uint32_t* indices, size_t count);
-void SetTopology(const DrawTarget& target, gfx::Topology topology);
+// Write-discard copies into the shared vertex and index buffers; a mapping that fails skips its
+// copy and the draw goes on regardless.
+void WriteVertices(GraphicsDevice& device, const ColorVertex* vertices, size_t count);
+void WriteIndices(GraphicsDevice& device, const uint32_t* indices, size_t count);
+void SetTopology(GraphicsDevice& device, gfx::Topology topology);
 
 // Scene primitives: the box is drawn with the draw world matrix, the camera's view and the
 // scene projection; the line with the identity world.
-void DrawBox(const DrawTarget& target, const GraphicsState& graphics, float hx, float hy, float hz,
-             const Colour& vertexColour, const Colour& drawColour);
-void DrawBox(App& app, float hx, float hy, float hz, const Colour& vertexColour, const Colour& drawColour);
-void DrawLine3D(App& app, Vec3 from, Vec3 to, const Colour& fromColour, const Colour& toColour,
+void DrawBox(GraphicsState& graphics, float hx, float hy, float hz, const Colour& vertexColour,
+             const Colour& drawColour);
+void DrawLine3D(GraphicsState& graphics, Vec3 from, Vec3 to, const Colour& fromColour, const Colour& toColour,
                 const Colour& drawColour);
 
 // Overlay primitives, in pixels from the window centre with y downward.
-void DrawLine2D(App& app, float x1, float y1, float x2, float y2, const Colour& colour1, const Colour& colour2,
-                const Colour& drawColour);
-void DrawThickLine(App& app, float thickness, float x1, float y1, float x2, float y2, const Colour& colour1,
-                   const Colour& colour2, const Colour& drawColour);
+void DrawLine2D(GraphicsState& graphics, float x1, float y1, float x2, float y2, const Colour& colour1,
+                const Colour& colour2, const Colour& drawColour);
+void DrawThickLine(GraphicsState& graphics, float thickness, float x1, float y1, float x2, float y2,
+                   const Colour& colour1, const Colour& colour2, const Colour& drawColour);
 // (x, y) is the lower-left corner: the rectangle covers x … x + w and y − h … y.
-void DrawRect(App& app, float w, float h, float x, float y, const Colour& fill, const Colour& drawColour);
-void DrawRectOutline(App& app, float w, float h, float x, float y, float thickness, const Colour& line,
-                     const Colour& drawColour);
+void DrawRect(GraphicsState& graphics, float w, float h, float x, float y, const Colour& fill,
+              const Colour& drawColour);
+void DrawRectOutline(GraphicsState& graphics, float w, float h, float x, float y, float thickness,
+                     const Colour& line, const Colour& drawColour);
 
 // Text: the shared text buffer, formatted printf-style (cut to 63 characters), then drawn with
 // the "Courier" font, 10 pixels, opaque white, its top-left corner at window pixel (x, y).
-void FormatTextBuffer(App& app, const char* format, ...)
+void FormatTextBuffer(FontSet& fonts, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))
 #endif
     ;
-void DrawText(App& app, float x, float y);
+void DrawText(GraphicsState& graphics, float x, float y);

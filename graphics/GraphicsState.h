@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-struct App;
+class DebugConsole;
+struct GameConfig;
+struct ResultReporter;
 struct ShaderProgram;
 
 // The bytes a shared buffer holds from offset 0, as the program last wrote them; what lies
@@ -103,17 +105,21 @@ struct GraphicsState {
     Mat4 overlayProjection = Identity();
 };
 
-// Start-up stages, in the entry's order.
-Result EnumerateHardware(App& app);
-Result InitDevice(App& app);
-Result LoadShaders(App& app);
-Result LoadFonts(App& app);
-Result LoadStartingGraphics(App& app);
+// Start-up stages, in the entry's order. Each logs to the reporter's console and reports its
+// failing call through it.
+Result EnumerateHardware(HardwareInfo& hardware, const ResultReporter& report);
+Result InitDevice(GraphicsDevice& device, const HardwareInfo& hardware, const GameConfig& config,
+                  const ResultReporter& report);
+Result LoadShaders(GraphicsState& graphics, const ResultReporter& report);
+Result LoadFonts(FontSet& fonts, gfx::Device* device, const ResultReporter& report);
+Result LoadStartingGraphics(GraphicsState& graphics, const GameConfig& config, const ResultReporter& report);
+// The fixed matrices of that stage, for a window of the given size.
+void SetStartingMatrices(GraphicsState& graphics, int32_t windowWidth, int32_t windowHeight);
 
-bool LoadShaderProgram(App& app, const char16_t* name, ShaderProgram& program);
-void BindShaderProgram(App& app, const ShaderProgram& program);
+bool LoadShaderProgram(gfx::Device* device, const char16_t* name, ShaderProgram& program, const ResultReporter& report);
+void BindShaderProgram(GraphicsDevice& device, const ShaderProgram& program);
 
-void BeginFrame(App& app);
-void PresentFrame(App& app);     // after the vertical blank when VSync is on
-void ReleaseDevice(App& app);    // ends with the font release
-void ReleaseFonts(App& app);
+void BeginFrame(const GraphicsDevice& device);
+void PresentFrame(const GraphicsDevice& device, bool vsync);   // after the vertical blank when vsync
+void ReleaseDevice(GraphicsState& graphics, DebugConsole& console);   // ends with the font release
+void ReleaseFonts(FontSet& fonts, DebugConsole& console);

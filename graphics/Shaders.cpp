@@ -1,6 +1,6 @@
 // The three shader programs, compiled from .\Shaders\ at start-up.
 #include "graphics/GraphicsState.h"
-#include "shell/App.h"
+#include "shell/DebugConsole.h"
 #include "shell/ErrorReport.h"
 #include <string>
 
@@ -29,46 +29,45 @@ ShaderProgram::~ShaderProgram()
     gfx::Release(inputLayout);
 }
 
-bool LoadShaderProgram(App& app, const char16_t* name, ShaderProgram& program)
+bool LoadShaderProgram(gfx::Device* device, const char16_t* name, ShaderProgram& program, const ResultReporter& report)
 {
-    gfx::Device* device = app.graphics.device.device;
     const std::u16string path = u".\\Shaders\\" + std::u16string(name) + u".hlsl";
 
     CompiledCode vertexCode;
-    if (!CheckResult(app, FailureCode::CompileShader, gfx::CompileShaderFromFile(path.c_str(), "VShader", "vs_4_0", &vertexCode.blob)))
+    if (!CheckResult(report, FailureCode::CompileShader, gfx::CompileShaderFromFile(path.c_str(), "VShader", "vs_4_0", &vertexCode.blob)))
         return false;
-    if (!CheckResult(app, FailureCode::CreateShader, gfx::CreateVertexShader(device, vertexCode.data(), vertexCode.size(), &program.vertexShader)))
+    if (!CheckResult(report, FailureCode::CreateShader, gfx::CreateVertexShader(device, vertexCode.data(), vertexCode.size(), &program.vertexShader)))
         return false;
-    if (!CheckResult(app, FailureCode::CreateInputLayout, gfx::CreateInputLayout(device, kColorVertexLayout, 2, vertexCode.data(),
+    if (!CheckResult(report, FailureCode::CreateInputLayout, gfx::CreateInputLayout(device, kColorVertexLayout, 2, vertexCode.data(),
                                                      vertexCode.size(), &program.inputLayout)))
         return false;
 
     CompiledCode pixelCode;
-    if (!CheckResult(app, FailureCode::CompileShader, gfx::CompileShaderFromFile(path.c_str(), "PShader", "ps_4_0", &pixelCode.blob)))
+    if (!CheckResult(report, FailureCode::CompileShader, gfx::CompileShaderFromFile(path.c_str(), "PShader", "ps_4_0", &pixelCode.blob)))
         return false;
-    if (!CheckResult(app, FailureCode::CreateShader, gfx::CreatePixelShader(device, pixelCode.data(), pixelCode.size(), &program.pixelShader)))
+    if (!CheckResult(report, FailureCode::CreateShader, gfx::CreatePixelShader(device, pixelCode.data(), pixelCode.size(), &program.pixelShader)))
         return false;
 
     program.loaded = true;
     return true;
 }
 
-Result LoadShaders(App& app)
+Result LoadShaders(GraphicsState& g, const ResultReporter& report)
 {
-    app.console.Write(u"Loading shaders... ");
-    GraphicsState& g = app.graphics;
+    report.console.Write(u"Loading shaders... ");
+    gfx::Device* device = g.device.device;
     // The first failure stops the stage; LastResult holds the failing call's code.
-    if (!LoadShaderProgram(app, u"main", g.mainProgram) || !LoadShaderProgram(app, u"test", g.testProgram) ||
-        !LoadShaderProgram(app, u"plain", g.plainProgram))
-        return app.lastResult;
-    app.console.Write(u"done\n");
+    if (!LoadShaderProgram(device, u"main", g.mainProgram, report) ||
+        !LoadShaderProgram(device, u"test", g.testProgram, report) ||
+        !LoadShaderProgram(device, u"plain", g.plainProgram, report))
+        return report.lastResult;
+    report.console.Write(u"done\n");
     return 0;
 }
 
-void BindShaderProgram(App& app, const ShaderProgram& program)
+void BindShaderProgram(GraphicsDevice& d, const ShaderProgram& program)
 {
     // An unloaded program binds nothing: the previous one stays in force.
-    GraphicsDevice& d = app.graphics.device;
     if (!program.loaded || d.shadow.program == &program)
         return;
     d.shadow.program = &program;

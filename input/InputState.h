@@ -6,7 +6,8 @@
 #include "platform/Window.h"
 #include <array>
 
-struct App;
+class DebugConsole;
+struct GameConfig;
 
 // Totals grow for the whole run; a delta is the motion of the last completed frame.
 struct MouseMotion {
@@ -23,8 +24,9 @@ struct InputState {
     std::array<GamepadState, 4> gamepads;   // only controller 0 drives the game
 };
 
-Result RegisterInput(App& app);                                          // the start-up stage
-Result HandleRawInputMessage(App& app, const PlatformMessage& message);  // from the pump
+// The start-up stage: registers the devices, notes the connected controllers, binds the keys.
+Result RegisterInput(InputState& input, const GameConfig& config, DebugConsole& console);
+Result HandleRawInputMessage(InputState& input, const PlatformMessage& message);  // from the pump
 // The report a raw-input message carried, once read.
 void ApplyRawInput(InputState& input, const RawInputReport& report, int32_t clockMs);
 void CloseInputFrame(InputState& input);  // mouse deltas, key and button states, connected controllers

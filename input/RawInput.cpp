@@ -2,7 +2,7 @@
 #include "input/InputState.h"
 #include "platform/Input.h"
 #include "platform/System.h"
-#include "shell/App.h"
+#include "shell/DebugConsole.h"
 #include <iterator>
 
 namespace {
@@ -40,24 +40,24 @@ void MouseMotion::Close()
     previousWheel = totalWheel;
 }
 
-Result RegisterInput(App& app)
+Result RegisterInput(InputState& input, const GameConfig& config, DebugConsole& console)
 {
-    app.console.Write(u"Initializing RID objects... ");
+    console.Write(u"Initializing RID objects... ");
     const Result registered = RegisterRawDevices(kDevices, static_cast<uint32_t>(std::size(kDevices)));
     if (Failed(registered)) {
-        app.console.WriteFailure(registered);
+        console.WriteFailure(registered);
         return registered;
     }
-    for (uint8_t index = 0; index < app.input.gamepads.size(); ++index) {
-        GamepadState& pad = app.input.gamepads[index];
+    for (uint8_t index = 0; index < input.gamepads.size(); ++index) {
+        GamepadState& pad = input.gamepads[index];
         pad.userIndex = index;
         pad.connected = false;
         ControllerState discarded;
         if (ReadControllerState(index, discarded) == 0)
             pad.connected = true;
     }
-    app.console.Write(u"done\n");
-    app.input.table.BindKeys(app.config);
+    console.Write(u"done\n");
+    input.table.BindKeys(config);
     return 0;
 }
 
@@ -87,7 +87,7 @@ void ApplyRawInput(InputState& input, const RawInputReport& report, int32_t cloc
     }
 }
 
-Result HandleRawInputMessage(App& app, const PlatformMessage& message)
+Result HandleRawInputMessage(InputState& input, const PlatformMessage& message)
 {
     RawInputReport report;
     const RawInputRead read = ReadRawInput(message, report);
@@ -99,7 +99,7 @@ Result HandleRawInputMessage(App& app, const PlatformMessage& message)
     case RawInputRead::Outcome::Read:
         break;
     }
-    ApplyRawInput(app.input, report, ClockNow());
+    ApplyRawInput(input, report, ClockNow());
     return 0;
 }
 

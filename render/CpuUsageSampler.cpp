@@ -4,14 +4,6 @@
 #include <cmath>
 #include <limits>
 
-void CpuUsageSampler::PrefillHistory()
-{
-    capacity = 100;
-    history.insert(history.end(), 99, 0);
-    while (history.size() > capacity)
-        history.pop_front();
-}
-
 int16_t CpuUsageSampler::Sample()
 {
     int16_t value = computedPercent;

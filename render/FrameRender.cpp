@@ -3,22 +3,24 @@
 #include "graphics/Drawing.h"
 #include "render/InputDisplay.h"
 #include "render/StatisticsPanel.h"
-#include "shell/App.h"
+#include "game/GameState.h"
+#include "input/InputState.h"
+#include "shell/GameConfig.h"
 
 namespace {
 
 // The text drawer may leave its own vertex buffer and program bound.
-void RebindAfterText(App& app)
+void RebindAfterText(GraphicsState& graphics)
 {
-    const GraphicsDevice& d = app.graphics.device;
+    GraphicsDevice& d = graphics.device;
     gfx::IASetVertexBuffer(d.context, 0, d.vertexBuffer, sizeof(ColorVertex), 0);
-    BindShaderProgram(app, app.graphics.plainProgram);
+    BindShaderProgram(d, graphics.plainProgram);
 }
 
 } // namespace
 
 // The floor: a 4.4-unit square with its centre lines and a short post at the origin.
-void DrawGroundGrid(App& app)
+void DrawGroundGrid(GraphicsState& graphics)
 {
     const float far = 2.0f * 1.1f, post = 0.5f * 1.1f;
     const Vec3 segments[7][2] = {
@@ -27,45 +29,44 @@ void DrawGroundGrid(App& app)
         {{0, 0, 0}, {0, post, 0}},
     };
     for (const auto& segment : segments)
-        DrawLine3D(app, segment[0], segment[1], kBlack, kBlack, kWhite);
+        DrawLine3D(graphics, segment[0], segment[1], kBlack, kBlack, kWhite);
 }
 
-void DrawMouseTotals(App& app)
+void DrawMouseTotals(GraphicsState& g, const MouseMotion& mouse, const GameConfig& config)
 {
-    const GameConfig& config = app.config;
-    FormatTextBuffer(app, "%.3f", static_cast<double>(app.input.mouse.totalX));
-    DrawText(app, config.halfWidth + 260, config.halfHeight - 180);
-    FormatTextBuffer(app, "%.3f", static_cast<double>(app.input.mouse.totalY));
-    DrawText(app, config.halfWidth + 320, config.halfHeight - 150);
-    RebindAfterText(app);
+    FormatTextBuffer(g.fonts, "%.3f", static_cast<double>(mouse.totalX));
+    DrawText(g, config.halfWidth + 260, config.halfHeight - 180);
+    FormatTextBuffer(g.fonts, "%.3f", static_cast<double>(mouse.totalY));
+    DrawText(g, config.halfWidth + 320, config.halfHeight - 150);
+    RebindAfterText(g);
 }
 
-void DrawStatisticsPanelStage(App& app)
+void DrawStatisticsPanelStage(GraphicsState& g, CpuUsageSampler& cpu, const FrameTimer& timer, const GameConfig& config)
 {
-    DrawStatisticsPanel(app, app.config.halfWidth, app.config.halfHeight);
-    RebindAfterText(app);
+    DrawStatisticsPanel(g, cpu, timer, config, config.halfWidth, config.halfHeight);
+    RebindAfterText(g);
 }
 
-void RenderFrame(App& app)
+void RenderFrame(GraphicsState& g, Simulation& simulation, const GameState& game, const InputState& input,
+                 const GameConfig& config, CpuUsageSampler& cpu, const FrameTimer& timer)
 {
-    GraphicsState& g = app.graphics;
-    const GraphicsDevice& d = g.device;
+    GraphicsDevice& d = g.device;
 
     gfx::OMSetDepthStencilState(d.context, d.depthOnState, 1);
-    BindShaderProgram(app, g.testProgram);
-    DrawSceneObjects(app);
-    DrawGroundGrid(app);
+    BindShaderProgram(d, g.testProgram);
+    DrawSceneObjects(g, simulation);
+    DrawGroundGrid(g);
 
     // Everything below shows through the scene.
     gfx::OMSetDepthStencilState(d.context, d.depthOffState, 1);
-    BindShaderProgram(app, g.plainProgram);
-    if (app.game.debugView)
-        DrawPhysicsDebugView(app);
+    BindShaderProgram(d, g.plainProgram);
+    if (game.debugView)
+        DrawPhysicsDebugView(g, simulation);
 
-    DrawKeyboardDisplay(app, 0, -300);
-    DrawMouseDisplay(app, 90.0f + 0.0f, -30.0f + -300.0f);
-    DrawGamepadDisplay(app, 0, -300);
+    DrawKeyboardDisplay(g, input.table, 0, -300);
+    DrawMouseDisplay(g, input.table, 90.0f + 0.0f, -30.0f + -300.0f);
+    DrawGamepadDisplay(g, input.gamepads[0], 0, -300);
 
-    DrawMouseTotals(app);
-    DrawStatisticsPanelStage(app);
+    DrawMouseTotals(g, input.mouse, config);
+    DrawStatisticsPanelStage(g, cpu, timer, config);
 }

@@ -1,6 +1,5 @@
 // The picture of controller 0: silhouette, fourteen buttons and both sticks.
 #include "render/InputDisplay.h"
-#include "shell/App.h"
 #include <cmath>
 
 namespace {
@@ -66,47 +65,44 @@ float Sum(double a, double b, double c = 0.0) { return static_cast<float>(a + b 
 
 } // namespace
 
-void DrawDisk(App& app, float radiusX, float radiusY, float centreX, float centreY, const Colour& fill,
+void DrawDisk(GraphicsState& g, float radiusX, float radiusY, float centreX, float centreY, const Colour& fill,
               const Colour& drawColour)
 {
-    GraphicsState& g = app.graphics;
-    const DrawTarget target = SharedDrawTarget(g.device);
+    GraphicsDevice& d = g.device;
     ColorVertex vertices[kDiskTriangles + 2];
     for (int i = 0; i < kDiskTriangles + 2; ++i) {
         vertices[i] = Disk().vertices[i];
         vertices[i].colour = fill;
     }
-    WriteVertices(target, vertices, kDiskTriangles + 2);
-    WriteIndices(target, Disk().indices, kDiskTriangles * 3);
+    WriteVertices(d, vertices, kDiskTriangles + 2);
+    WriteIndices(d, Disk().indices, kDiskTriangles * 3);
     // Drawn straight in the overlay frame: no layout scale, no anchor.
     g.drawWorld = Scale(-radiusX, radiusY, 1) * Translate(centreX, -centreY, 0);
-    UploadObjectConstants(target, g.drawWorld, g.overlayView, g.overlayProjection, drawColour);
-    SetTopology(target, gfx::Topology::TriangleList);
-    gfx::DrawIndexed(target.context, kDiskTriangles * 3, 0, 0);
+    UploadObjectConstants(d, g.drawWorld, g.overlayView, g.overlayProjection, drawColour);
+    SetTopology(d, gfx::Topology::TriangleList);
+    gfx::DrawIndexed(d.context, kDiskTriangles * 3, 0, 0);
 }
 
-void DrawGamepadDisplay(App& app, float anchorX, float anchorY)
+void DrawGamepadDisplay(GraphicsState& g, const GamepadState& pad, float anchorX, float anchorY)
 {
-    GraphicsState& g = app.graphics;
-    const GamepadState& pad = app.input.gamepads[0];
-    UploadOverlayShapes(app);
+    UploadOverlayShapes(g.device);
 
     // Turned half a turn: the full edge on top, the grips hanging down.
     g.drawWorld = RotationZ(kPi) * Scale(0.0175f, 0.0175f, 1) * Translate(0.23f, -0.05f, 0) *
                   Scale(kLayoutScale, kLayoutScale, 1) * Translate(anchorX, -anchorY, 0);
-    UploadObjectConstants(app, g.drawWorld, g.overlayView, g.overlayProjection, kIdleGrey);
+    UploadObjectConstants(g.device, g.drawWorld, g.overlayView, g.overlayProjection, kIdleGrey);
     gfx::DrawIndexed(g.device.context, 18, 6, 0);
 
     for (const ButtonQuad& quad : kButtons)
-        DrawQuadElement(app, anchorX, anchorY, quad.width, quad.height, quad.x, quad.bottom,
+        DrawQuadElement(g, anchorX, anchorY, quad.width, quad.height, quad.x, quad.bottom,
                         ButtonStateColor(pad.button(quad.button).state));
 
     // A stick pushed up (positive y) moves its knob down the screen, like the anchor's y.
     const double ax = anchorX, ay = anchorY;
-    DrawDisk(app, 15.4f, 15.4f, Sum(ax, 487.3), Sum(ay, 116.6), kIdleGrey, kWhite);
-    DrawDisk(app, 15.4f, 15.4f, Sum(ax, 524.7), Sum(ay, 116.6), kIdleGrey, kWhite);
-    DrawDisk(app, 9.9f, 9.9f, Sum(ax, 487.3, 4.4 * pad.leftX.delta), Sum(ay, 116.6, 4.4 * pad.leftY.delta),
+    DrawDisk(g, 15.4f, 15.4f, Sum(ax, 487.3), Sum(ay, 116.6), kIdleGrey, kWhite);
+    DrawDisk(g, 15.4f, 15.4f, Sum(ax, 524.7), Sum(ay, 116.6), kIdleGrey, kWhite);
+    DrawDisk(g, 9.9f, 9.9f, Sum(ax, 487.3, 4.4 * pad.leftX.delta), Sum(ay, 116.6, 4.4 * pad.leftY.delta),
              ButtonStateColor(pad.button(GamepadButton::LeftStick).state), kWhite);
-    DrawDisk(app, 9.9f, 9.9f, Sum(ax, 524.7, 4.4 * pad.rightX.delta), Sum(ay, 116.6, 4.4 * pad.rightY.delta),
+    DrawDisk(g, 9.9f, 9.9f, Sum(ax, 524.7, 4.4 * pad.rightX.delta), Sum(ay, 116.6, 4.4 * pad.rightY.delta),
              ButtonStateColor(pad.button(GamepadButton::RightStick).state), kWhite);
 }

@@ -3,9 +3,8 @@
 // (pixels from the window centre, y up) around an anchor given in pixels from the window centre
 // with y downward; element sizes are layout units of 2200 pixels.
 #include "graphics/Drawing.h"
-#include "input/InputButton.h"
-
-struct App;
+#include "input/Gamepad.h"
+#include "input/InputTable.h"
 
 constexpr float kLayoutScale = 2200.0f;
 constexpr Colour kIdleGrey{0.4f, 0.4f, 0.4f, 1.0f};
@@ -15,17 +14,18 @@ Colour ButtonStateColor(ButtonState state);
 
 // The shared shape set (unit quad, controller silhouette) into the shared buffers, and the
 // triangle-list topology. Every display starts with it.
-void UploadOverlayShapes(App& app);
+void UploadOverlayShapes(GraphicsDevice& device);
 
 // One rectangle of a picture: width w, height h, middle of its bottom edge at (x, y), all in
 // layout units.
-void DrawQuadElement(App& app, float anchorX, float anchorY, float w, float h, float x, float y,
+void DrawQuadElement(GraphicsState& graphics, float anchorX, float anchorY, float w, float h, float x, float y,
                      const Colour& colour);
 
-void DrawKeyboardDisplay(App& app, float anchorX, float anchorY);   // 86 keys
-void DrawMouseDisplay(App& app, float anchorX, float anchorY);      // 3 buttons and the body
-void DrawGamepadDisplay(App& app, float anchorX, float anchorY);    // silhouette, 14 buttons, 4 disks
+void DrawKeyboardDisplay(GraphicsState& graphics, const InputTable& table, float anchorX, float anchorY);  // 86 keys
+void DrawMouseDisplay(GraphicsState& graphics, const InputTable& table, float anchorX, float anchorY);  // 3 buttons, body
+// Silhouette, 14 buttons, 4 disks.
+void DrawGamepadDisplay(GraphicsState& graphics, const GamepadState& pad, float anchorX, float anchorY);
 
 // A filled circle of 40 triangles; radii in pixels, centre like an anchor.
-void DrawDisk(App& app, float radiusX, float radiusY, float centreX, float centreY, const Colour& fill,
+void DrawDisk(GraphicsState& graphics, float radiusX, float radiusY, float centreX, float centreY, const Colour& fill,
               const Colour& drawColour);

@@ -1,6 +1,5 @@
 // The keyboard and mouse pictures.
 #include "render/InputDisplay.h"
-#include "shell/App.h"
 #include <array>
 
 namespace {
@@ -42,27 +41,25 @@ const KeyRow kKeyboard[] = {
 
 } // namespace
 
-void DrawKeyboardDisplay(App& app, float anchorX, float anchorY)
+void DrawKeyboardDisplay(GraphicsState& graphics, const InputTable& table, float anchorX, float anchorY)
 {
-    UploadOverlayShapes(app);
-    const InputTable& table = app.input.table;
+    UploadOverlayShapes(graphics.device);
     for (const KeyRow& row : kKeyboard) {
         for (int k = 0; k < row.count; ++k) {
             const Binding bound = k < 3 ? row.bound[static_cast<size_t>(k)] : nullptr;
             // The state is read as the key is drawn.
             const Colour colour = bound ? ButtonStateColor((table.*bound).state) : kIdleGrey;
-            DrawQuadElement(app, anchorX, anchorY, row.width, row.height, row.first + row.step * static_cast<float>(k),
+            DrawQuadElement(graphics, anchorX, anchorY, row.width, row.height, row.first + row.step * static_cast<float>(k),
                             row.bottom, colour);
         }
     }
 }
 
-void DrawMouseDisplay(App& app, float anchorX, float anchorY)
+void DrawMouseDisplay(GraphicsState& graphics, const InputTable& table, float anchorX, float anchorY)
 {
-    UploadOverlayShapes(app);
-    const InputTable& table = app.input.table;
-    DrawQuadElement(app, anchorX, anchorY, 0.0075f, 0.01f, 0.1f, -0.05f, ButtonStateColor(table.mouseLeft.state));
-    DrawQuadElement(app, anchorX, anchorY, 0.0035f, 0.01f, 0.11f, -0.05f, ButtonStateColor(table.mouseMiddle.state));
-    DrawQuadElement(app, anchorX, anchorY, 0.0075f, 0.01f, 0.12f, -0.05f, ButtonStateColor(table.mouseRight.state));
-    DrawQuadElement(app, anchorX, anchorY, 0.028f, 0.0235f, 0.11f, -0.0775f, kIdleGrey);
+    UploadOverlayShapes(graphics.device);
+    DrawQuadElement(graphics, anchorX, anchorY, 0.0075f, 0.01f, 0.1f, -0.05f, ButtonStateColor(table.mouseLeft.state));
+    DrawQuadElement(graphics, anchorX, anchorY, 0.0035f, 0.01f, 0.11f, -0.05f, ButtonStateColor(table.mouseMiddle.state));
+    DrawQuadElement(graphics, anchorX, anchorY, 0.0075f, 0.01f, 0.12f, -0.05f, ButtonStateColor(table.mouseRight.state));
+    DrawQuadElement(graphics, anchorX, anchorY, 0.028f, 0.0235f, 0.11f, -0.0775f, kIdleGrey);
 }

@@ -1,6 +1,5 @@
 // What the three input pictures share: the state colours, the shape set and the quad element.
 #include "render/InputDisplay.h"
-#include "shell/App.h"
 
 namespace {
 
@@ -29,18 +28,16 @@ Colour ButtonStateColor(ButtonState state)
     }
 }
 
-void UploadOverlayShapes(App& app)
+void UploadOverlayShapes(GraphicsDevice& device)
 {
-    const DrawTarget target = SharedDrawTarget(app.graphics.device);
-    WriteVertices(target, kShapeVertices, 12);
-    WriteIndices(target, kShapeIndices, 24);
-    SetTopology(target, gfx::Topology::TriangleList);
+    WriteVertices(device, kShapeVertices, 12);
+    WriteIndices(device, kShapeIndices, 24);
+    SetTopology(device, gfx::Topology::TriangleList);
 }
 
-void DrawQuadElement(App& app, float anchorX, float anchorY, float w, float h, float x, float y,
+void DrawQuadElement(GraphicsState& g, float anchorX, float anchorY, float w, float h, float x, float y,
                      const Colour& colour)
 {
-    GraphicsState& g = app.graphics;
     // Scale(w, h, 1) · Translate(x, y, 0) · Scale(2200, 2200, 1) · Translate(anchor x, −anchor y, 0),
     // written out: the products' other terms are exact zeros, so this is the same matrix to the
     // bit at a tenth of the cost (the keyboard alone draws 86 of these per frame).
@@ -50,6 +47,6 @@ void DrawQuadElement(App& app, float anchorX, float anchorY, float w, float h, f
     world.m[1][1] = h * kLayoutScale;
     world.m[3][0] = x * kLayoutScale + anchorX;
     world.m[3][1] = y * kLayoutScale + -anchorY;
-    UploadObjectConstants(app, world, g.overlayView, g.overlayProjection, colour);
+    UploadObjectConstants(g.device, world, g.overlayView, g.overlayProjection, colour);
     gfx::DrawIndexed(g.device.context, 6, 0, 0);
 }

@@ -1,7 +1,8 @@
 // The parts of the frame that read the physics scene: its boxes and the debug view.
 #include "render/RenderFrame.h"
+#include "game/Simulation.h"
+#include "graphics/BulletVector.h"
 #include "graphics/Drawing.h"
-#include "shell/App.h"
 
 namespace {
 
@@ -15,53 +16,49 @@ Colour CubeColour(int activationState)
     }
 }
 
-void DrawObjectBox(App& app, const SceneObject& object, float hx, float hy, float hz, const Colour& colour)
+void DrawObjectBox(GraphicsState& graphics, const SceneObject& object, float hx, float hy, float hz,
+                   const Colour& colour)
 {
-    app.graphics.drawWorld = object.worldMatrix();
-    DrawBox(app, hx, hy, hz, colour, kWhite);
+    graphics.drawWorld = object.worldMatrix();
+    DrawBox(graphics, hx, hy, hz, colour, kWhite);
 }
 
-Vec3 Point(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-
-void DrawWorldLine(App& app, Vec3 from, Vec3 to, const Colour& fromColour, const Colour& toColour)
+void DrawWorldLine(GraphicsState& graphics, Vec3 from, Vec3 to, const Colour& fromColour, const Colour& toColour)
 {
-    DrawLine3D(app, from, to, fromColour, toColour, kWhite);
+    DrawLine3D(graphics, from, to, fromColour, toColour, kWhite);
 }
 
 } // namespace
 
-void DrawSceneObjects(App& app)
+void DrawSceneObjects(GraphicsState& graphics, const Simulation& sim)
 {
-    Simulation& sim = app.simulation;
-    auto& objects = sim.sceneObjects;
-    DrawObjectBox(app, *objects[kWall1], 0.33f, 2.2f, 5.5f, kWhite);
+    const auto& objects = sim.sceneObjects;
+    DrawObjectBox(graphics, *objects[kWall1], 0.33f, 2.2f, 5.5f, kWhite);
     const float s = 1.1f;
     for (size_t platform : {kPlat1, kPlat2})
-        DrawObjectBox(app, *objects[platform], 0.45f * s, 0.15f * s, 0.45f * s, {2.0f, 1.0f, 1.0f, 1.0f});
+        DrawObjectBox(graphics, *objects[platform], 0.45f * s, 0.15f * s, 0.45f * s, {2.0f, 1.0f, 1.0f, 1.0f});
     // The last three objects are the cubes; the counter is 8-bit like the list it walks.
     for (uint8_t i = static_cast<uint8_t>(objects.size() - 3); i < objects.size(); ++i)
-        DrawObjectBox(app, *objects[i], 0.33f, 0.33f, 0.33f, CubeColour(objects[i]->body->getActivationState()));
+        DrawObjectBox(graphics, *objects[i], 0.33f, 0.33f, 0.33f, CubeColour(objects[i]->body->getActivationState()));
     const Colour player = sim.playerAirborne ? Colour{1.0f, 1.1f, 1.5f, 1.0f} : Colour{0.0f, 1.0f, 0.0f, 1.0f};
-    DrawObjectBox(app, *sim.playerObject, 0.165f, 0.33f, 0.165f, player);
+    DrawObjectBox(graphics, *sim.playerObject, 0.165f, 0.33f, 0.165f, player);
 }
 
-void DrawPhysicsDebugView(App& app)
+void DrawPhysicsDebugView(GraphicsState& graphics, Simulation& sim)
 {
-    Simulation& sim = app.simulation;
     sim.physics.world->debugDrawWorld();
 
     const Colour green{0, 1, 0, 1}, red{1, 0, 0, 1};
     for (const auto& object : sim.sceneObjects) {
-        const Mat4 world = object->worldMatrix();
-        const Vec3 origin{world.m[3][0], world.m[3][1], world.m[3][2]};
-        const Vec3 linear = Point(object->body->getLinearVelocity());
-        const Vec3 angular = Point(object->body->getAngularVelocity());
-        DrawWorldLine(app, origin, origin + linear * 0.11f, green, green);
-        DrawWorldLine(app, origin, origin + angular * 0.11f, red, red);
+        const Vec3 origin = object->position();
+        const Vec3 linear = ToVec3(object->body->getLinearVelocity());
+        const Vec3 angular = ToVec3(object->body->getAngularVelocity());
+        DrawWorldLine(graphics, origin, origin + linear * 0.11f, green, green);
+        DrawWorldLine(graphics, origin, origin + angular * 0.11f, red, red);
     }
     // A player without contacts has an empty entry (the lookup may add it).
     for (const btManifoldPoint* point : sim.contacts.points[sim.playerObject->body.get()]) {
-        const Vec3 p = Point(point->m_positionWorldOnB);
-        DrawWorldLine(app, p, p + Point(point->m_normalWorldOnB) * 0.11f, kBlack, red);
+        const Vec3 p = ToVec3(point->m_positionWorldOnB);
+        DrawWorldLine(graphics, p, p + ToVec3(point->m_normalWorldOnB) * 0.11f, kBlack, red);
     }
 }

@@ -2,7 +2,9 @@
 #include "render/StatisticsPanel.h"
 #include "graphics/Drawing.h"
 #include "platform/System.h"
-#include "shell/App.h"
+#include "render/CpuUsageSampler.h"
+#include "shell/FrameTimer.h"
+#include "shell/GameConfig.h"
 #include <cmath>
 
 namespace {
@@ -15,18 +17,18 @@ float F(double v) { return static_cast<float>(v); }
 
 } // namespace
 
-void DrawStatisticsPanel(App& app, float X, float Y)
+void DrawStatisticsPanel(GraphicsState& graphics, CpuUsageSampler& cpu, const FrameTimer& timer,
+                         const GameConfig& config, float X, float Y)
 {
-    CpuUsageSampler& cpu = app.cpu;
     const int16_t usage = cpu.Sample();
 
     ReadWorkingSetSize(cpu.workingSetBytes);   // a failed read keeps the previous figure
     const double workingSet = cpu.workingSetBytes;
-    const double ram = workingSet / static_cast<double>(app.graphics.hardware.totalPhysicalMemory) * 100.0;
+    const double ram = workingSet / static_cast<double>(graphics.hardware.totalPhysicalMemory) * 100.0;
     const double mb = workingSet / 1000000.0;
 
     // The bar runs from red through green toward blue as the frames of this second add up.
-    const int32_t n = app.timer.framesInWindow;
+    const int32_t n = timer.framesInWindow;
     Colour bar;
     double barEnd;
     if (n < 256) {
@@ -40,38 +42,38 @@ void DrawStatisticsPanel(App& app, float X, float Y)
     const float left = X - 260;
 
     // Frame-rate bar, with ticks at 10, 30, 60, 100 and 200 frames (0.7843 pixels per frame).
-    DrawRect(app, 200, 10, left, Y - 174, kPanelBackground, kWhite);
-    DrawThickLine(app, 10, left, Y - 179, e, Y - 179, bar, bar, kWhite);
-    DrawRectOutline(app, 200, 10, left, Y - 174, 1, kFrameColour, kWhite);
+    DrawRect(graphics, 200, 10, left, Y - 174, kPanelBackground, kWhite);
+    DrawThickLine(graphics, 10, left, Y - 179, e, Y - 179, bar, bar, kWhite);
+    DrawRectOutline(graphics, 200, 10, left, Y - 174, 1, kFrameColour, kWhite);
     for (double d : {252.157, 236.471, 212.942, 181.57, 103.14})
-        DrawThickLine(app, 1, F(X - d), Y - 174, F(X - d), Y - 184, kFrameColour, kFrameColour, kWhite);
+        DrawThickLine(graphics, 1, F(X - d), Y - 174, F(X - d), Y - 184, kFrameColour, kFrameColour, kWhite);
 
     // Processor graph: the history over 200 pixels, 100 % rising 50 pixels above Y − 110.
-    DrawRect(app, 200, 54, left, Y - 108, kPanelBackground, kWhite);
+    DrawRect(graphics, 200, 54, left, Y - 108, kPanelBackground, kWhite);
     const float c = static_cast<float>(cpu.capacity);
     const float step = c > 1 ? 100.0f / (c - 1) : 0.0f;   // a one-sample capacity would divide by 0
     auto px = [&](size_t k) { return static_cast<float>(2 * k) * step + left; };
     auto py = [&](size_t k) { return F((Y - 110) - cpu.history[k] * 0.5); };
     for (size_t i = 1; i < cpu.history.size(); ++i)
-        DrawLine2D(app, px(i - 1), py(i - 1), px(i), py(i), kProcessorColour, kProcessorColour, kWhite);
-    DrawRectOutline(app, 200, 54, left, Y - 108, 1, kFrameColour, kWhite);
+        DrawLine2D(graphics, px(i - 1), py(i - 1), px(i), py(i), kProcessorColour, kProcessorColour, kWhite);
+    DrawRectOutline(graphics, 200, 54, left, Y - 108, 1, kFrameColour, kWhite);
 
     // Processor bar: 1.945 pixels per percent, starting 2 pixels in.
-    DrawRect(app, 200, 10, left, Y - 83, kPanelBackground, kWhite);
-    DrawThickLine(app, 10, left, Y - 88, F(usage * 1.945 + X - 258), Y - 88, kProcessorColour, kProcessorColour,
+    DrawRect(graphics, 200, 10, left, Y - 83, kPanelBackground, kWhite);
+    DrawThickLine(graphics, 10, left, Y - 88, F(usage * 1.945 + X - 258), Y - 88, kProcessorColour, kProcessorColour,
                   kWhite);
-    DrawRectOutline(app, 200, 10, left, Y - 83, 1, kFrameColour, kWhite);
+    DrawRectOutline(graphics, 200, 10, left, Y - 83, 1, kFrameColour, kWhite);
 
-    const int32_t W = app.config.windowWidth, H = app.config.windowHeight;
+    const int32_t W = config.windowWidth, H = config.windowHeight;
     auto at = [](int32_t v) { return static_cast<float>(v); };
-    FormatTextBuffer(app, "FPS: %.2f (%i)", static_cast<double>(app.timer.framesPerSecond), n);
-    DrawText(app, at(W - 260), at(H - 200));
-    FormatTextBuffer(app, "Max: %.2f", static_cast<double>(app.timer.maxFramesPerSecond));
-    DrawText(app, at(W - 125), at(H - 200));
-    FormatTextBuffer(app, "CPU usage: %d%%", static_cast<int>(usage));
-    DrawText(app, at(W - 260), at(H - 78));
-    FormatTextBuffer(app, "RAM usage: %.2f%%", ram);
-    DrawText(app, at(W - 260), at(H - 64));
-    FormatTextBuffer(app, "Alloc.: %.3f MB", mb);
-    DrawText(app, at(W - 260), at(H - 50));
+    FormatTextBuffer(graphics.fonts, "FPS: %.2f (%i)", static_cast<double>(timer.framesPerSecond), n);
+    DrawText(graphics, at(W - 260), at(H - 200));
+    FormatTextBuffer(graphics.fonts, "Max: %.2f", static_cast<double>(timer.maxFramesPerSecond));
+    DrawText(graphics, at(W - 125), at(H - 200));
+    FormatTextBuffer(graphics.fonts, "CPU usage: %d%%", static_cast<int>(usage));
+    DrawText(graphics, at(W - 260), at(H - 78));
+    FormatTextBuffer(graphics.fonts, "RAM usage: %.2f%%", ram);
+    DrawText(graphics, at(W - 260), at(H - 64));
+    FormatTextBuffer(graphics.fonts, "Alloc.: %.3f MB", mb);
+    DrawText(graphics, at(W - 260), at(H - 50));
 }

@@ -7,7 +7,6 @@
 #include "input/InputState.h"
 #include "platform/Result.h"
 #include "render/CpuUsageSampler.h"
-#include "render/RenderFrame.h"
 #include "shell/DebugConsole.h"
 #include "shell/FrameTimer.h"
 #include "shell/GameConfig.h"
@@ -19,8 +18,7 @@ struct App {
     DebugConsole console;
     Result lastResult = 0;
     FrameTimer timer;
-    double lastFrameTime = 0.0;     // copy of the frame's delta time, for the status line
-    uint32_t frameCounter = 0;      // completed frames; nothing else reads it
+    uint32_t frameCounter = 0;      // frames completed in the main loop, for the headless run's summary
     GameState game;
 
     // input

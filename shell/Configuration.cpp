@@ -1,6 +1,5 @@
 #include "shell/GameConfig.h"
 #include "platform/Ini.h"
-#include "render/CpuUsageSampler.h"
 #include "shell/DebugConsole.h"
 #include "shell/Text.h"
 #include <algorithm>
@@ -86,7 +85,8 @@ int32_t ReadKeyCode(const char16_t* key, const char16_t* fallback)
 
 } // namespace
 
-void LoadConfiguration(GameConfig& config, DebugConsole& console, CpuUsageSampler& cpu)
+void LoadConfiguration(GameConfig& config, DebugConsole& console, std::deque<uint16_t>& processorHistory,
+                       uint8_t& processorHistoryCapacity)
 {
     // Debug is not known yet, so this line never shows; kept for the console's story.
     console.Write(u"Loading config files... ");
@@ -138,7 +138,10 @@ void LoadConfiguration(GameConfig& config, DebugConsole& console, CpuUsageSample
     config.kJump = ReadKeyCode(u"kJump", u"0x20");
     config.kAction = ReadKeyCode(u"kAction", u"0x45");
 
-    cpu.PrefillHistory();
+    processorHistoryCapacity = 100;
+    processorHistory.insert(processorHistory.end(), 99, 0);
+    while (processorHistory.size() > processorHistoryCapacity)
+        processorHistory.pop_front();
 
     console.Write(u"done\n");
 }

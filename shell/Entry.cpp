@@ -1,5 +1,8 @@
+// The entry and the main loop: the only code besides the window procedure that sees the whole App.
+#include "graphics/DebugDrawer.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "render/RenderFrame.h"
 #include "shell/App.h"
 #include "shell/ErrorReport.h"
 #include "shell/MainWindow.h"
@@ -11,15 +14,24 @@ struct Stage {
     Result (*run)(App&);
 };
 
+ResultReporter Reporter(App& app) { return {app.console, app.lastResult}; }
+
 // Order matters: each stage builds on the ones before it.
 const Stage kStages[] = {
-    {FailureCode::HardwareStage, EnumerateHardware},
-    {FailureCode::DeviceStage, InitDevice},
-    {FailureCode::InputStage, RegisterInput},
-    {FailureCode::ShaderStage, LoadShaders},
-    {FailureCode::FontStage, LoadFonts},
-    {FailureCode::StartingGraphicsStage, LoadStartingGraphics},
-    {FailureCode::PhysicsStage, InitPhysics},
+    {FailureCode::HardwareStage, [](App& app) { return EnumerateHardware(app.graphics.hardware, Reporter(app)); }},
+    {FailureCode::DeviceStage,
+     [](App& app) { return InitDevice(app.graphics.device, app.graphics.hardware, app.config, Reporter(app)); }},
+    {FailureCode::InputStage, [](App& app) { return RegisterInput(app.input, app.config, app.console); }},
+    {FailureCode::ShaderStage, [](App& app) { return LoadShaders(app.graphics, Reporter(app)); }},
+    {FailureCode::FontStage,
+     [](App& app) { return LoadFonts(app.graphics.fonts, app.graphics.device.device, Reporter(app)); }},
+    {FailureCode::StartingGraphicsStage,
+     [](App& app) { return LoadStartingGraphics(app.graphics, app.config, Reporter(app)); }},
+    {FailureCode::PhysicsStage,
+     [](App& app) {
+         return InitPhysics(app.simulation, std::make_unique<DXDebugDrawer>(app.graphics), app.game.followedIndex,
+                            app.console);
+     }},
 };
 
 // The message pump of one pass: raw input to its handler, the rest to the window procedure.
@@ -33,7 +45,7 @@ void PumpMessages(App& app, bool& running, int& exitCode)
             exitCode = message.exitCode;
             break;
         case MessageKind::RawInput:
-            HandleRawInputMessage(app, message);
+            HandleRawInputMessage(app.input, message);
             break;
         case MessageKind::Other:
             TranslateAndDispatch(message);
@@ -46,7 +58,7 @@ void PumpMessages(App& app, bool& running, int& exitCode)
 
 bool StartUp(App& app, int showCommand)
 {
-    LoadConfiguration(app.config, app.console, app.cpu);
+    LoadConfiguration(app.config, app.console, app.cpu.history, app.cpu.capacity);
     app.console.enabled = app.config.debug;
     if (app.config.debug) {
         app.console.Open();
@@ -58,7 +70,7 @@ bool StartUp(App& app, int showCommand)
 
     for (const Stage& stage : kStages) {
         app.lastResult = stage.run(app);
-        if (!CheckResult(app, stage.failureCode, app.lastResult))
+        if (!CheckResult(Reporter(app), stage.failureCode, app.lastResult))
             return false;
     }
     return true;
@@ -66,20 +78,18 @@ bool StartUp(App& app, int showCommand)
 
 void RunFrameSteps(App& app, double dt)
 {
-    BeginFrame(app);
-    if (app.game.mode == kModePlaying) {
-        UpdatePlatforms(app, dt);
-        UpdatePlayer(app);
-        StepPhysics(app, static_cast<float>(dt));
-        UpdateCamera(app, dt);
-    }
-    GameStateStep(app);
-    RenderFrame(app);
-    PresentFrame(app);
+    BeginFrame(app.graphics.device);
+    if (app.game.mode == kModePlaying)
+        UpdateSimulation(app.simulation, app.input, app.config, app.game.followedIndex, dt, app.graphics.viewMatrix);
+    GameStateStep(app.game, app.input.table);
+    RenderFrame(app.graphics, app.simulation, app.game, app.input, app.config, app.cpu, app.timer);
+    PresentFrame(app.graphics.device, app.config.vsync);
     ++app.frameCounter;
 
+    // The status line counts the timer's delta, not dt: a benchmark's chosen step is not time
+    // that passed.
     if (app.config.debug)
-        app.console.UpdateStatusLine(app.lastFrameTime, app.input.mouse.totalX, app.input.mouse.totalY);
+        app.console.UpdateStatusLine(app.timer.deltaTime, app.input.mouse.totalX, app.input.mouse.totalY);
     CloseInputFrame(app.input);
 }
 
@@ -88,7 +98,7 @@ void EnterMainLoop(App& app)
     HideCursor();
     ConfineCursor(app.config.windowRect);
     app.console.Write(u"Entering main loop...\n");
-    EnterPlayingMode(app);
+    EnterPlayingMode(app.simulation);
     app.game.mode = kModePlaying;
     app.frameCounter = 0;
 }
@@ -104,11 +114,10 @@ int RunGame(App& app, int showCommand)
     while (running) {
         PumpMessages(app, running, exitCode);
         app.timer.Tick(ElapsedClockMs());
-        app.lastFrameTime = app.timer.deltaTime;
         RunFrameSteps(app, app.timer.deltaTime);
     }
 
     app.console.Write(u"Main loop terminated!\n");
-    ReleaseDevice(app);
+    ReleaseDevice(app.graphics, app.console);
     return exitCode;
 }

@@ -1,7 +1,6 @@
 #include "shell/ErrorReport.h"
 #include "platform/ResultText.h"
 #include "platform/Window.h"
-#include "shell/App.h"
 #include "shell/Text.h"
 #include <cstdio>
 
@@ -88,12 +87,12 @@ std::u16string FailureMessage(FailureCode failureCode, Result code)
     return message;
 }
 
-bool CheckResult(App& app, FailureCode failureCode, Result code)
+bool CheckResult(const ResultReporter& report, FailureCode failureCode, Result code)
 {
-    app.lastResult = code;
+    report.lastResult = code;
     if (Succeeded(code))
         return true;
-    app.console.WriteFailure(code);
+    report.console.WriteFailure(code);
     const std::u16string message = FailureMessage(failureCode, code);
     ShowMessageBox(message.c_str(), u"Error");
     return false;

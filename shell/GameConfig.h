@@ -2,9 +2,9 @@
 // Every setting of config.ini plus the values derived from the window size.
 #include "platform/Window.h"
 #include <cstdint>
+#include <deque>
 
 class DebugConsole;
-struct CpuUsageSampler;
 
 struct GameConfig {
     // [display]
@@ -42,6 +42,8 @@ struct GameConfig {
     float halfHeight = 300.0f;
 };
 
-// Reads .\config.ini once; every key falls back to its default. Also prefills the
-// processor-usage history so the panel's graph starts as a flat line.
-void LoadConfiguration(GameConfig& config, DebugConsole& console, CpuUsageSampler& cpu);
+// Reads .\config.ini once; every key falls back to its default. Also prefills the statistics
+// panel's processor-usage history (oldest first, at most capacity samples) so its graph starts
+// as a flat line; the history comes bare so that the configuration needs nothing of the panel.
+void LoadConfiguration(GameConfig& config, DebugConsole& console, std::deque<uint16_t>& processorHistory,
+                       uint8_t& processorHistoryCapacity);

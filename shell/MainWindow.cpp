@@ -22,7 +22,7 @@ bool GameWindowProcedure(void* context, const WindowEvent& event)
     case WindowEventKind::KeyDown:
         // Every key-down counts, auto-repeat included.
         switch (event.virtualKey) {
-        case 0x52: ResetScene(app); break;                  // R
+        case 0x52: ResetScene(app.simulation); break;       // R
         case 0x76: ToggleDebugView(app.game); break;        // F7
         case 0xBC: StepFollowedObject(app.game, -1); break; // comma
         case 0xBE: StepFollowedObject(app.game, +1); break; // period

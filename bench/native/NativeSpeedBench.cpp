@@ -54,7 +54,6 @@ void Frame()
         if (message.kind == MessageKind::Other)
             TranslateAndDispatch(message);
     app->timer.Tick(ElapsedClockMs());
-    app->lastFrameTime = app->timer.deltaTime;
     RunFrameSteps(*app, app->timer.deltaTime);
 }
 

@@ -37,13 +37,13 @@ void DrainMessages()
 void SceneState(App& app)
 {
     gfx::OMSetDepthStencilState(app.graphics.device.context, app.graphics.device.depthOnState, 1);
-    BindShaderProgram(app, app.graphics.testProgram);
+    BindShaderProgram(app.graphics.device, app.graphics.testProgram);
 }
 
 void OverlayState(App& app)
 {
     gfx::OMSetDepthStencilState(app.graphics.device.context, app.graphics.device.depthOffState, 1);
-    BindShaderProgram(app, app.graphics.plainProgram);
+    BindShaderProgram(app.graphics.device, app.graphics.plainProgram);
 }
 
 // What a frame draws between the clear and the present; null draws nothing.
@@ -56,19 +56,19 @@ struct FrameKind {
 const FrameKind kKinds[] = {
     {"clear+present", nullptr, false},
     {"game", nullptr, true},
-    {"scene boxes", [](App& a) { SceneState(a); DrawSceneObjects(a); }, false},
-    {"ground grid", [](App& a) { SceneState(a); DrawGroundGrid(a); }, false},
-    {"debug view (F7)", [](App& a) { OverlayState(a); DrawPhysicsDebugView(a); }, false},
-    {"keyboard", [](App& a) { OverlayState(a); DrawKeyboardDisplay(a, 0, -300); }, false},
+    {"scene boxes", [](App& a) { SceneState(a); DrawSceneObjects(a.graphics, a.simulation); }, false},
+    {"ground grid", [](App& a) { SceneState(a); DrawGroundGrid(a.graphics); }, false},
+    {"debug view (F7)", [](App& a) { OverlayState(a); DrawPhysicsDebugView(a.graphics, a.simulation); }, false},
+    {"keyboard", [](App& a) { OverlayState(a); DrawKeyboardDisplay(a.graphics, a.input.table, 0, -300); }, false},
     {"mouse+controller",
      [](App& a) {
          OverlayState(a);
-         DrawMouseDisplay(a, 90.0f + 0.0f, -30.0f + -300.0f);
-         DrawGamepadDisplay(a, 0, -300);
+         DrawMouseDisplay(a.graphics, a.input.table, 90.0f + 0.0f, -30.0f + -300.0f);
+         DrawGamepadDisplay(a.graphics, a.input.gamepads[0], 0, -300);
      },
      false},
-    {"mouse totals (text)", [](App& a) { OverlayState(a); DrawMouseTotals(a); }, false},
-    {"statistics panel", [](App& a) { OverlayState(a); DrawStatisticsPanelStage(a); }, false},
+    {"mouse totals (text)", [](App& a) { OverlayState(a); DrawMouseTotals(a.graphics, a.input.mouse, a.config); }, false},
+    {"statistics panel", [](App& a) { OverlayState(a); DrawStatisticsPanelStage(a.graphics, a.cpu, a.timer, a.config); }, false},
 };
 constexpr size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 
@@ -77,14 +77,13 @@ void OneFrame(App& app, const FrameKind& kind)
     DrainMessages();
     if (kind.wholeGame) {
         app.timer.Tick(ElapsedClockMs());
-        app.lastFrameTime = app.timer.deltaTime;
         RunFrameSteps(app, app.timer.deltaTime);
         return;
     }
-    BeginFrame(app);
+    BeginFrame(app.graphics.device);
     if (kind.draw)
         kind.draw(app);
-    PresentFrame(app);
+    PresentFrame(app.graphics.device, app.config.vsync);
 }
 
 // Frames of one kind for about `seconds`; the first frame of a turn is not counted, since it
@@ -152,6 +151,6 @@ int main(int argc, char** argv)
     std::printf("\ngame / clear+present: median of the rounds' ratios %.3f (min %.3f, max %.3f)\n", Median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
 
-    ReleaseDevice(*app);
+    ReleaseDevice(app->graphics, app->console);
     return 0;
 }

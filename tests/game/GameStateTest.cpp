@@ -35,12 +35,13 @@ TEST(GameState, EscapePressedAndReleasedWithinAFrameDoesNotQuit)
 TEST(GameState, EscapeOutsideThePlayingModeAsksNothing)
 {
     headless::Reset();
-    auto app = std::make_unique<App>();
-    app->input.table.keyEscape.Press(0);
-    GameStateStep(*app);   // mode 0, as before the main loop
+    GameState game;
+    InputTable keys;
+    keys.keyEscape.Press(0);
+    GameStateStep(game, keys);   // mode 0, as before the main loop
     EXPECT_EQ(PendingQuits(), 0);
-    app->game.mode = kModePlaying;
-    GameStateStep(*app);
+    game.mode = kModePlaying;
+    GameStateStep(game, keys);
     EXPECT_EQ(PendingQuits(), 1);
 }
 

@@ -1,5 +1,7 @@
-// The physics scene on the real main loop: construction, stepping, contact lists and reset.
+// The physics scene: construction and reset on the real main loop; matrices, stepping and contact
+// lists on the scene alone.
 #include "tests/support/GameRun.h"
+#include "tests/support/SimulationFixture.h"
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -8,16 +10,18 @@ namespace {
 
 btVector3 Origin(const SceneObject& object)
 {
-    const Mat4 m = object.worldMatrix();
-    return {m.m[3][0], m.m[3][1], m.m[3][2]};
+    const Vec3 p = object.position();
+    return {p.x, p.y, p.z};
 }
 
-const std::vector<btManifoldPoint*>* PointsOf(App& app, size_t index)
+const std::vector<btManifoldPoint*>* PointsOf(const Simulation& simulation, size_t index)
 {
-    auto& points = app.simulation.contacts.points;
-    auto it = points.find(app.simulation.sceneObjects[index]->body.get());
+    const auto& points = simulation.contacts.points;
+    auto it = points.find(simulation.sceneObjects[index]->body.get());
     return it == points.end() ? nullptr : &it->second;
 }
+
+using PhysicsSceneAlone = SimulationFixture;
 
 TEST(PhysicsScene, StartUpBuildsTheEightObjectsOfTheTable)
 {
@@ -85,11 +89,9 @@ TEST(PhysicsScene, StartUpBuildsTheEightObjectsOfTheTable)
     EXPECT_NE(headless::ConsoleText().find(u"Loading physics... done\nEntering main loop"), std::u16string::npos);
 }
 
-TEST(PhysicsScene, WorldMatrixMapsRowVectorsLikeTheBodyTransform)
+TEST_F(PhysicsSceneAlone, WorldMatrixMapsRowVectorsLikeTheBodyTransform)
 {
-    GameRun run;
-    run.Run(0);
-    SceneObject& object = *run.app->simulation.sceneObjects[kCube2];
+    SceneObject& object = Object(kCube2);
     Mat4 m = RotationY(0.7f) * RotationX(-0.4f) * Translate(1.5f, 2.5f, -3.0f);
     m.m[0][3] = 9.0f;   // the fourth column is ignored
     object.setWorldMatrix(m);
@@ -108,29 +110,28 @@ TEST(PhysicsScene, WorldMatrixMapsRowVectorsLikeTheBodyTransform)
             EXPECT_EQ(back.m[r][c], m.m[r][c]) << r << "," << c;
 }
 
-TEST(PhysicsScene, CubesFallAndComeToRestCube2First)
+TEST_F(PhysicsSceneAlone, CubesFallAndComeToRestCube2First)
 {
-    GameRun run;
     std::vector<int> landed(8, -1);
     std::vector<btVector3> at9s;
-    run.OnFrame([&](App& app, int frame) {
+    for (int frame = 0; frame <= 10 * 60; ++frame) {   // frame: 16 ms frames run so far
         for (size_t i = kCube1; i <= kCube3; ++i) {
-            const auto* points = PointsOf(app, i);
+            const auto* points = PointsOf(simulation, i);
             if (landed[i] < 0 && points && !points->empty())
                 landed[i] = frame;
         }
         if (frame == 9 * 60)
             for (size_t i = kCube1; i <= kCube3; ++i)
-                at9s.push_back(Origin(*app.simulation.sceneObjects[i]));
-    });
-    run.Run(10 * 60);   // 16 ms frames
+                at9s.push_back(Origin(Object(i)));
+        Step(0.016);
+    }
     ASSERT_GT(landed[kCube2], 0);
     EXPECT_LT(landed[kCube2], landed[kCube3]);
     EXPECT_LT(landed[kCube3], landed[kCube1]);
     // From 6.6 onto plat1's top (0.715): about one second.
     EXPECT_NEAR(landed[kCube2] * 0.016, 1.0, 0.1);
     for (size_t i = kCube1; i <= kCube3; ++i) {
-        const SceneObject& cube = *run.app->simulation.sceneObjects[i];
+        const SceneObject& cube = Object(i);
         SCOPED_TRACE(cube.name);
         EXPECT_LT(std::fabs(cube.body->getLinearVelocity().y()), 0.05f);
         EXPECT_LT(Origin(cube).y(), 2.0f);
@@ -138,48 +139,38 @@ TEST(PhysicsScene, CubesFallAndComeToRestCube2First)
     }
 }
 
-TEST(PhysicsScene, EachFrameRunsItsShareOfFixedTicksAndAtMostTen)
+TEST_F(PhysicsSceneAlone, EachFrameRunsItsShareOfFixedTicksAndAtMostTen)
 {
-    GameRun run;
-    // Frame durations 16 ms, 0, 1 ms, 5 s, 3 ms: ticks 3, 0, 1, 10 (of 1200), 0.
-    const int64_t clock[] = {16, 16, 17, 5017, 5020};
+    // Frame durations 16 ms, 0, 1 ms, 5 s, 3 ms, 16 ms: ticks 3, 0, 1, 10 (of 1200), 0, 4.
+    const double frameTime[] = {0.016, 0.0, 0.001, 5.0, 0.003, 0.016};
     const int ticksSoFar[] = {3, 3, 4, 14, 14};
-    for (int f = 0; f < 5; ++f)
-        headless::SetClockAt(f, clock[f]);
     std::vector<float> fallSpeed;
     double phaseAfterLongFrame = -1;
-    run.OnFrame([&](App& app, int frame) {
-        if (frame > 0)   // cube1 falls freely for four seconds
-            fallSpeed.push_back(app.simulation.sceneObjects[kCube1]->body->getLinearVelocity().y());
-        if (frame == 4)
-            phaseAfterLongFrame = app.simulation.platformPhase;
-    });
-    run.Run(5);
+    for (int f = 0; f < 6; ++f) {
+        Step(frameTime[f]);
+        if (f < 5)   // cube1 falls freely for four seconds
+            fallSpeed.push_back(Object(kCube1).body->getLinearVelocity().y());
+        if (f == 3)
+            phaseAfterLongFrame = simulation.platformPhase;
+    }
     for (int f = 0; f < 5; ++f)
         EXPECT_NEAR(fallSpeed[f], -11.0f / 240.0f * ticksSoFar[f], 1e-4) << "after frame " << f;
     EXPECT_EQ(phaseAfterLongFrame, 0.0);   // the 5 s frame wrapped the cycle once, overshoot dropped
-    for (const auto& object : run.app->simulation.sceneObjects) {
+    for (const auto& object : simulation.sceneObjects) {
         EXPECT_TRUE(std::isfinite(object->body->getLinearVelocity().length())) << object->name;
         EXPECT_TRUE(std::isfinite(Origin(*object).length())) << object->name;
     }
 }
 
-TEST(PhysicsScene, AFrameWithoutATickKeepsTheContactLists)
+TEST_F(PhysicsSceneAlone, AFrameWithoutATickKeepsTheContactLists)
 {
-    GameRun run;
-    headless::SetClockAt(150, 16 + 149 * 16);   // frame 150 takes 0 ms
-    std::vector<btManifoldPoint*> before, after;
-    bool cube1Touching = true;
-    run.OnFrame([&](App& app, int frame) {
-        if (frame == 150)
-            before = *PointsOf(app, kPlayer);
-        if (frame == 151) {
-            after = *PointsOf(app, kPlayer);
-            const auto* cube1 = PointsOf(app, kCube1);   // still in the air
-            cube1Touching = cube1 && !cube1->empty();
-        }
-    });
-    run.Run(151);
+    for (int frame = 0; frame < 150; ++frame)
+        Step(0.016);
+    const std::vector<btManifoldPoint*> before = *PointsOf(simulation, kPlayer);
+    Step(0.0);
+    const std::vector<btManifoldPoint*> after = *PointsOf(simulation, kPlayer);
+    const auto* cube1 = PointsOf(simulation, kCube1);   // still in the air
+    const bool cube1Touching = cube1 && !cube1->empty();
     EXPECT_FALSE(before.empty());   // the player stands on the ground
     EXPECT_EQ(before, after);
     EXPECT_FALSE(cube1Touching);

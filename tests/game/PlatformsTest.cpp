@@ -1,5 +1,6 @@
 // The moving platforms: their four-second cycle, the measured velocity of plat2 and dt = 0.
 #include "tests/support/GameRun.h"
+#include "tests/support/SimulationFixture.h"
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -42,20 +43,14 @@ TEST(Platforms, TurnAndSlideOnTheCycleAndRestartAtExactlyZero)
     EXPECT_NEAR(phase[236], 0.017 * kHalfPi, 1e-12);
 }
 
-class PlatformVelocity : public ::testing::Test {
+class PlatformVelocity : public SimulationFixture {
 protected:
-    PlatformVelocity()
-    {
-        headless::Reset();
-        InitPhysics(*app);
-    }
-    btVector3 Plat2Velocity() const { return app->simulation.sceneObjects[kPlat2]->body->getLinearVelocity(); }
-    std::unique_ptr<App> app = std::make_unique<App>();
+    btVector3 Plat2Velocity() { return Object(kPlat2).body->getLinearVelocity(); }
 };
 
 TEST_F(PlatformVelocity, IsMeasuredFromTheDisplacementAlreadyOnTheFirstFrame)
 {
-    UpdatePlatforms(*app, 0.016);
+    UpdatePlatforms(simulation, 0.016);
     // Measured from the start pose, not from the origin.
     EXPECT_NEAR(Plat2Velocity().z(), 1.1 * std::sin(0.016 * kHalfPi) / 0.016, 1e-4);
     EXPECT_EQ(Plat2Velocity().x(), 0.0f);
@@ -70,20 +65,20 @@ TEST_F(PlatformVelocity, IsFullSpeedThroughTheMiddleAndZeroAtTheEnds)
     } cases[] = {{0.0, 1.728f}, {kHalfPi, 0.0f}, {kHalfPi * 2, -1.728f}, {kHalfPi * 3, 0.0f}};
     for (const auto& c : cases) {
         // Two steps of 1 ms, centred on the phase.
-        app->simulation.platformPhase = c.phase - 0.0015 * kHalfPi;
-        UpdatePlatforms(*app, 0.001);
-        UpdatePlatforms(*app, 0.001);
+        simulation.platformPhase = c.phase - 0.0015 * kHalfPi;
+        UpdatePlatforms(simulation, 0.001);
+        UpdatePlatforms(simulation, 0.001);
         EXPECT_NEAR(Plat2Velocity().z(), c.expectZ, 0.01) << c.phase;
     }
 }
 
 TEST_F(PlatformVelocity, AFrameOfZeroSecondsKeepsTheLastMeasuredVelocity)
 {
-    UpdatePlatforms(*app, 0.016);
+    UpdatePlatforms(simulation, 0.016);
     const btVector3 measured = Plat2Velocity();
-    UpdatePlatforms(*app, 0.0);
+    UpdatePlatforms(simulation, 0.0);
     EXPECT_EQ(Plat2Velocity(), measured);
-    UpdatePlatforms(*app, 0.016);
+    UpdatePlatforms(simulation, 0.016);
     EXPECT_NEAR(Plat2Velocity().z(), 1.1 * (std::sin(0.032 * kHalfPi) - std::sin(0.016 * kHalfPi)) / 0.016, 1e-4);
 }
 

@@ -7,7 +7,7 @@ using Drawing = StartedGraphics;
 
 TEST_F(Drawing, ThickLineIsCentredOnItsSegment)
 {
-    DrawThickLine(*app, 2, 0, 0, 10, 0, kWhite, kWhite, kWhite);
+    DrawThickLine(app->graphics, 2, 0, 0, 10, 0, kWhite, kWhite, kWhite);
     const auto draws = NewDraws();
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0]->count, 6u);
@@ -18,7 +18,7 @@ TEST_F(Drawing, ThickLineIsCentredOnItsSegment)
 TEST_F(Drawing, ThickLineFollowsAnySlopeWithSquareEnds)
 {
     // From (10, 20) to (40, 60) in y-down pixels: 50 long, turned onto the segment.
-    DrawThickLine(*app, 4, 10, 20, 40, 60, kWhite, kWhite, kWhite);
+    DrawThickLine(app->graphics, 4, 10, 20, 40, 60, kWhite, kWhite, kWhite);
     const auto pixels = NewDraws()[0]->WindowPixels();
     // First triangle (0, 3, 2): vertex 0 lies 2 pixels to the side of point 1.
     const double dx = pixels[0].x - (400 + 10), dy = pixels[0].y - (300 + 20);
@@ -30,7 +30,7 @@ TEST_F(Drawing, ThickLineFollowsAnySlopeWithSquareEnds)
 
 TEST_F(Drawing, DegenerateThickLineDrawsNothingVisible)
 {
-    DrawThickLine(*app, 3, 5, 5, 5, 5, kWhite, kWhite, kWhite);
+    DrawThickLine(app->graphics, 3, 5, 5, 5, 5, kWhite, kWhite, kWhite);
     const Extent e = OverlayExtent(*NewDraws()[0]);
     EXPECT_NEAR(e.right - e.left, 0, kTolerance);
     for (float v : NewDraws()[0]->constants())
@@ -39,14 +39,14 @@ TEST_F(Drawing, DegenerateThickLineDrawsNothingVisible)
 
 TEST_F(Drawing, RectangleHangsAboveItsLowerLeftCorner)
 {
-    DrawRect(*app, 200, 10, -100, 50, kWhite, kWhite);
+    DrawRect(app->graphics, 200, 10, -100, 50, kWhite, kWhite);
     // y 40 … 50 downward is −50 … −40 upward.
     ExpectExtent(OverlayExtent(*NewDraws()[0]), -100, 100, -50, -40);
 }
 
 TEST_F(Drawing, OutlineStripsMeetAtFilledCorners)
 {
-    DrawRectOutline(*app, 200, 10, -100, 50, 1, kWhite, kWhite);
+    DrawRectOutline(app->graphics, 200, 10, -100, 50, 1, kWhite, kWhite);
     const auto draws = NewDraws();
     ASSERT_EQ(draws.size(), 4u);
     ExpectExtent(OverlayExtent(*draws[0]), -100.5, 100.5, -50.5, -49.5);   // bottom, 201 long
@@ -57,7 +57,7 @@ TEST_F(Drawing, OutlineStripsMeetAtFilledCorners)
 
 TEST_F(Drawing, OverlayFramePutsTheOriginAtTheCentre)
 {
-    DrawLine2D(*app, 0, 0, -400, 300, kWhite, kWhite, kWhite);
+    DrawLine2D(app->graphics, 0, 0, -400, 300, kWhite, kWhite, kWhite);
     const auto pixels = NewDraws()[0]->WindowPixels();
     ASSERT_EQ(pixels.size(), 2u);
     EXPECT_NEAR(pixels[0].x, 400, kTolerance);
@@ -71,7 +71,7 @@ TEST_F(Drawing, ConstantsCarryTheMatricesTransposedAndTheColour)
 {
     app->graphics.drawWorld = Translate(1, 2, 3);
     app->graphics.viewMatrix = RotationY(0.5f);
-    DrawBox(*app, 0.1f, 0.2f, 0.3f, {0.5f, 0.6f, 0.7f, 1}, {1, 0.5f, 0.25f, 1});
+    DrawBox(app->graphics, 0.1f, 0.2f, 0.3f, {0.5f, 0.6f, 0.7f, 1}, {1, 0.5f, 0.25f, 1});
     const headless::DrawRecord& d = *NewDraws()[0];
     // Float k of the block is row k % 4, column k / 4 of the row-vector matrix.
     EXPECT_FLOAT_EQ(d.constants()[12], 0.0f);
@@ -91,7 +91,7 @@ TEST_F(Drawing, ConstantsCarryTheMatricesTransposedAndTheColour)
 TEST_F(Drawing, BoxShowsOnlyItsOuterFaces)
 {
     // Seen from (0, 0, −1): the near face (z = −hz) turns clockwise on screen, the far one not.
-    DrawBox(*app, 0.2f, 0.2f, 0.2f, kWhite, kWhite);
+    DrawBox(app->graphics, 0.2f, 0.2f, 0.2f, kWhite, kWhite);
     const headless::DrawRecord& d = *NewDraws()[0];
     ASSERT_EQ(d.count, 36u);
     ASSERT_EQ(d.vertices().size(), 8u);
@@ -104,9 +104,9 @@ TEST_F(Drawing, BoxShowsOnlyItsOuterFaces)
 
 TEST_F(Drawing, FailedMappingsSkipTheCopyButStillDraw)
 {
-    DrawRect(*app, 10, 10, 0, 0, kWhite, kWhite);
+    DrawRect(app->graphics, 10, 10, 0, 0, kWhite, kWhite);
     headless::FailOperation("Map", static_cast<Result>(0x80004005u), 0);
-    DrawRect(*app, 50, 50, 100, 100, kBlack, {0, 0, 1, 1});
+    DrawRect(app->graphics, 50, 50, 100, 100, kBlack, {0, 0, 1, 1});
     const auto draws = NewDraws();
     ASSERT_EQ(draws.size(), 2u);
     // The second draw sees the first one's vertices, indices and constants.
@@ -118,10 +118,10 @@ TEST_F(Drawing, FailedMappingsSkipTheCopyButStillDraw)
 
 TEST_F(Drawing, TextIsCutToTheBuffer)
 {
-    FormatTextBuffer(*app, "FPS: %.2f (%i)", 59.5, 12);
-    DrawText(*app, 540, 400);
-    FormatTextBuffer(*app, "%s", std::string(100, 'x').c_str());
-    DrawText(*app, 0, 0);
+    FormatTextBuffer(app->graphics.fonts, "FPS: %.2f (%i)", 59.5, 12);
+    DrawText(app->graphics, 540, 400);
+    FormatTextBuffer(app->graphics.fonts, "%s", std::string(100, 'x').c_str());
+    DrawText(app->graphics, 0, 0);
     const auto& texts = headless::Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].ascii(), "FPS: 59.50 (12)");

@@ -154,9 +154,9 @@ std::vector<std::string> DrawCases()
     for (const FrameCase& c : kCases) {
         SetRecords(*app, c, index);
         const size_t callsBefore = headless::Calls().size();
-        BeginFrame(*app);
-        RenderFrame(*app);
-        PresentFrame(*app);
+        BeginFrame(app->graphics.device);
+        RenderFrame(app->graphics, app->simulation, app->game, app->input, app->config, app->cpu, app->timer);
+        PresentFrame(app->graphics.device, app->config.vsync);
         stream.push_back(std::string("frame ") + c.name);
         for (std::string& line : StreamOfCalls(callsBefore))
             stream.push_back(std::move(line));

@@ -104,12 +104,14 @@ protected:
     void SetUp() override
     {
         StartedGraphics::SetUp();
-        ASSERT_EQ(InitPhysics(*app), 0);
+        ASSERT_EQ(InitPhysics(app->simulation, std::make_unique<DXDebugDrawer>(app->graphics), app->game.followedIndex,
+                              app->console),
+                  0);
     }
     std::vector<const headless::DrawRecord*> DrawScene()
     {
         const size_t before = headless::Draws().size();
-        DrawSceneObjects(*app);
+        DrawSceneObjects(app->graphics, app->simulation);
         std::vector<const headless::DrawRecord*> draws;
         for (size_t i = before; i < headless::Draws().size(); ++i)
             draws.push_back(&headless::Draws()[i]);
@@ -196,7 +198,7 @@ TEST_F(Scene, DebugLinesShowVelocitySpinAndContactNormalsToScale)
 {
     Simulation& sim = app->simulation;
     for (int tick = 0; tick < 240; ++tick)   // the player lands on the ground
-        StepPhysics(*app, 1.0f / 240.0f);
+        StepPhysics(sim, 1.0f / 240.0f);
     const std::vector<btManifoldPoint*> contacts = sim.contacts.points[sim.playerObject->body.get()];
     ASSERT_FALSE(contacts.empty());
     for (size_t k = 0; k < sim.sceneObjects.size(); ++k) {
@@ -204,7 +206,7 @@ TEST_F(Scene, DebugLinesShowVelocitySpinAndContactNormalsToScale)
         sim.sceneObjects[k]->body->setAngularVelocity(btVector3(0.25f * k, 3.0f, -1.0f));
     }
     const size_t before = headless::Draws().size();
-    DrawPhysicsDebugView(*app);
+    DrawPhysicsDebugView(app->graphics, sim);
     const size_t total = headless::Draws().size() - before;
     const size_t lines = 2 * sim.sceneObjects.size() + contacts.size();
     ASSERT_GT(total, lines);

@@ -31,7 +31,7 @@ TEST(ButtonStateColor, ByState)
 
 TEST_F(InputDisplay, KeyboardSpansItsLayoutAtTheFrameAnchor)
 {
-    DrawKeyboardDisplay(*app, 0, -300);
+    DrawKeyboardDisplay(app->graphics, app->input.table, 0, -300);
     const auto draws = NewDraws();
     ASSERT_EQ(draws.size(), 86u);
     ExpectExtent(OverlayExtent(draws), 226.05, 712.8, -85, 146);
@@ -147,7 +147,7 @@ const TableElement kMouse[] = {
 
 // Each table is drawn with every record up, then with each of its records held alone: only the
 // elements of that record turn blue, the grey ones stay grey and the rest white.
-void ExpectTable(App& app, void (*draw)(App&, float, float), float anchorX, float anchorY,
+void ExpectTable(App& app, void (*draw)(GraphicsState&, const InputTable&, float, float), float anchorX, float anchorY,
                  const std::vector<TableElement>& table)
 {
     std::vector<InputButton InputTable::*> held{nullptr};
@@ -159,7 +159,7 @@ void ExpectTable(App& app, void (*draw)(App&, float, float), float anchorX, floa
         if (record)
             (app.input.table.*record).state = ButtonState::Held;
         const size_t before = headless::Draws().size();
-        draw(app, anchorX, anchorY);
+        draw(app.graphics, app.input.table, anchorX, anchorY);
         ASSERT_EQ(headless::Draws().size() - before, table.size());
         for (size_t i = 0; i < table.size(); ++i) {
             const TableElement& e = table[i];
@@ -220,7 +220,7 @@ TEST_F(InputDisplay, ControllerElementByElement)
         if (button)
             app->input.gamepads[0].button(*button).state = ButtonState::Held;
         const size_t before = headless::Draws().size();
-        DrawGamepadDisplay(*app, 0, -300);
+        DrawGamepadDisplay(app->graphics, app->input.gamepads[0], 0, -300);
         ASSERT_EQ(headless::Draws().size() - before, std::size(table));
         for (size_t i = 0; i < std::size(table); ++i) {
             const auto& e = table[i];
@@ -235,7 +235,7 @@ TEST_F(InputDisplay, ControllerElementByElement)
 // Turned half a turn: the full edge on top, the grips hanging down to the bottom corners.
 TEST_F(InputDisplay, ControllerSilhouetteHasItsGripsDown)
 {
-    DrawGamepadDisplay(*app, 0, -300);
+    DrawGamepadDisplay(app->graphics, app->input.gamepads[0], 0, -300);
     const auto pixels = NewDraws().front()->WindowPixels();
     double topLeft = 1e9, topRight = -1e9, bottomLeft = 1e9, bottomRight = -1e9;
     for (const headless::Pixel& p : pixels) {
@@ -257,7 +257,7 @@ TEST_F(InputDisplay, ControllerSilhouetteHasItsGripsDown)
 
 TEST_F(InputDisplay, ControllerPictureSitsRightOfTheKeyboard)
 {
-    DrawGamepadDisplay(*app, 0, -300);
+    DrawGamepadDisplay(app->graphics, app->input.gamepads[0], 0, -300);
     const auto draws = NewDraws();
     ASSERT_EQ(draws.size(), 19u);
     EXPECT_EQ(draws[0]->start, 6u);
@@ -285,7 +285,7 @@ TEST_F(InputDisplay, KnobsMoveFourPointFourPixelsPerUnit)
         app->input.gamepads[0].leftY.delta = c.ly;
         app->input.gamepads[0].rightX.delta = -c.lx;
         const size_t before = headless::Draws().size();
-        DrawGamepadDisplay(*app, 0, -300);
+        DrawGamepadDisplay(app->graphics, app->input.gamepads[0], 0, -300);
         const Extent left = OverlayExtent(headless::Draws()[before + 17]);
         const Extent right = OverlayExtent(headless::Draws()[before + 18]);
         EXPECT_NEAR(left.CentreX() - 487.3, c.dx, 0.01);
@@ -297,7 +297,7 @@ TEST_F(InputDisplay, KnobsMoveFourPointFourPixelsPerUnit)
 
 TEST_F(InputDisplay, BumperCoversTheLowestStripOfItsTrigger)
 {
-    const Extent trigger = OverlayExtent(*[&] { DrawGamepadDisplay(*app, 0, -300); return NewDraws()[11]; }());
+    const Extent trigger = OverlayExtent(*[&] { DrawGamepadDisplay(app->graphics, app->input.gamepads[0], 0, -300); return NewDraws()[11]; }());
     const Extent bumper = OverlayExtent(*NewDraws()[13]);
     EXPECT_NEAR(bumper.bottom, trigger.bottom, kTolerance);
     EXPECT_NEAR(bumper.top - bumper.bottom, 0.0025 * 2200, kTolerance);
@@ -306,9 +306,9 @@ TEST_F(InputDisplay, BumperCoversTheLowestStripOfItsTrigger)
 
 TEST_F(InputDisplay, EveryTriangleFacesTheViewer)
 {
-    DrawKeyboardDisplay(*app, 0, -300);
-    DrawMouseDisplay(*app, 90, -330);
-    DrawGamepadDisplay(*app, 0, -300);
+    DrawKeyboardDisplay(app->graphics, app->input.table, 0, -300);
+    DrawMouseDisplay(app->graphics, app->input.table, 90, -330);
+    DrawGamepadDisplay(app->graphics, app->input.gamepads[0], 0, -300);
     for (const auto* d : NewDraws()) {
         const auto p = d->WindowPixels();
         ASSERT_EQ(p.size() % 3, 0u);
@@ -319,8 +319,8 @@ TEST_F(InputDisplay, EveryTriangleFacesTheViewer)
 
 TEST_F(InputDisplay, DisplaysRewriteTheirShapesFirst)
 {
-    DrawGamepadDisplay(*app, 0, -300);   // leaves the disk in the buffers
-    DrawMouseDisplay(*app, 90, -330);
+    DrawGamepadDisplay(app->graphics, app->input.gamepads[0], 0, -300);   // leaves the disk in the buffers
+    DrawMouseDisplay(app->graphics, app->input.table, 90, -330);
     const auto draws = NewDraws();
     const headless::DrawRecord& quad = *draws.back();
     ASSERT_EQ(quad.vertices().size(), 4u);
@@ -336,7 +336,7 @@ TEST_F(InputDisplay, QuadElementIsTheProductOfItsFourTransforms)
     const float cases[][6] = {{0.01f, 0.009f, 0.107775f, -0.09f, 0, -300}, {0.0035f, 0.01f, 0.11f, -0.05f, 90, -330},
                               {0.07f, 0.01f, 0.19775f, -0.165f, -12.5f, 40.25f}};
     for (const auto& c : cases) {
-        DrawQuadElement(*app, c[4], c[5], c[0], c[1], c[2], c[3], kWhite);
+        DrawQuadElement(app->graphics, c[4], c[5], c[0], c[1], c[2], c[3], kWhite);
         const Mat4 expected = Scale(c[0], c[1], 1) * Translate(c[2], c[3], 0) * Scale(2200, 2200, 1) *
                               Translate(c[4], -c[5], 0);
         const headless::Matrix world = NewDraws().back()->world();

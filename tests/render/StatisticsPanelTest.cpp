@@ -25,7 +25,7 @@ TEST_P(Sampler, MeasuresAtMostEveryTwoHundredMilliseconds)
 {
     headless::Reset();
     CpuUsageSampler cpu;
-    cpu.PrefillHistory();
+    cpu.history.assign(99, 0);   // as the configuration loader leaves it
     cpu.capacity = 200;   // room to count every appended sample
     for (const SampleStep& step : GetParam().steps) {
         headless::SystemFigures& s = headless::System();
@@ -81,8 +81,7 @@ TEST(SamplerHistory, KeepsTheNewestHundred)
 {
     headless::Reset();
     CpuUsageSampler cpu;
-    cpu.PrefillHistory();
-    ASSERT_EQ(cpu.history.size(), 99u);
+    cpu.history.assign(99, 0);   // as the configuration loader leaves it
     for (int i = 0; i < 5; ++i) {
         headless::System().tickCountMs = 1000 + 300 * static_cast<uint64_t>(i);
         cpu.Sample();
@@ -100,9 +99,9 @@ protected:
         // As the frame does before the panel: the last panel's text left its own bindings.
         const GraphicsDevice& d = app->graphics.device;
         gfx::IASetVertexBuffer(d.context, 0, d.vertexBuffer, sizeof(ColorVertex), 0);
-        BindShaderProgram(*app, app->graphics.plainProgram);
+        BindShaderProgram(app->graphics.device, app->graphics.plainProgram);
         const size_t before = headless::Draws().size();
-        DrawStatisticsPanel(*app, app->config.halfWidth, app->config.halfHeight);
+        DrawStatisticsPanel(app->graphics, app->cpu, app->timer, app->config, app->config.halfWidth, app->config.halfHeight);
         std::vector<const headless::DrawRecord*> draws;
         for (size_t i = before; i < headless::Draws().size(); ++i)
             draws.push_back(&headless::Draws()[i]);

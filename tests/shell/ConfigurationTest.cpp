@@ -18,7 +18,7 @@ GameConfig Load(const std::optional<std::string>& file)
     GameConfig config;
     DebugConsole console;
     CpuUsageSampler cpu;
-    LoadConfiguration(config, console, cpu);
+    LoadConfiguration(config, console, cpu.history, cpu.capacity);
     return config;
 }
 
@@ -156,7 +156,7 @@ TEST(Configuration, FullScreenTakesTheDesktopAndIgnoresSizeAndBorder)
     GameConfig c;
     DebugConsole console;
     CpuUsageSampler cpu;
-    LoadConfiguration(c, console, cpu);
+    LoadConfiguration(c, console, cpu.history, cpu.capacity);
     EXPECT_TRUE(c.fullscreen);
     EXPECT_EQ(c.windowWidth, 1920);
     EXPECT_EQ(c.windowHeight, 1080);
@@ -238,7 +238,7 @@ TEST(Configuration, PrefillsTheProcessorHistory)
     DebugConsole console;
     CpuUsageSampler cpu;
     cpu.history.assign(150, 7);   // more than the capacity: the oldest go
-    LoadConfiguration(c, console, cpu);
+    LoadConfiguration(c, console, cpu.history, cpu.capacity);
     EXPECT_EQ(cpu.capacity, 100);
     ASSERT_EQ(cpu.history.size(), 100u);
     EXPECT_EQ(cpu.history.front(), 7);   // 249 samples trimmed to the newest 100

@@ -1,8 +1,6 @@
 #include "platform/headless/Headless.h"
-#include "shell/App.h"
 #include "shell/ErrorReport.h"
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
@@ -15,18 +13,19 @@ protected:
     {
         headless::Reset();
         headless::SetConfigFile("[game]\nDebug=1\n");
-        app = std::make_unique<App>();
-        app->console.enabled = true;
-        app->console.Open();
+        console.enabled = true;
+        console.Open();
     }
-    std::unique_ptr<App> app;
+    ResultReporter Reporter() { return {console, lastResult}; }
+    DebugConsole console;
+    Result lastResult = 0;
 };
 
 TEST_F(ErrorReportTest, SuccessCodesAreStoredAndShowNothing)
 {
     for (Result code : {0, 1, 0x7FFFFFFF}) {
-        EXPECT_TRUE(CheckResult(*app, FailureCode::CreateSwapChain, code));
-        EXPECT_EQ(app->lastResult, code);
+        EXPECT_TRUE(CheckResult(Reporter(), FailureCode::CreateSwapChain, code));
+        EXPECT_EQ(lastResult, code);
     }
     EXPECT_TRUE(headless::MessageBoxes().empty());
     EXPECT_EQ(headless::ConsoleText(), u"");
@@ -35,8 +34,8 @@ TEST_F(ErrorReportTest, SuccessCodesAreStoredAndShowNothing)
 TEST_F(ErrorReportTest, FailureLogsThenShowsTheFormattedBox)
 {
     const Result code = static_cast<Result>(0x887A0001u);   // no system text on this machine
-    EXPECT_FALSE(CheckResult(*app, FailureCode::CreateSwapChain, code));
-    EXPECT_EQ(app->lastResult, code);
+    EXPECT_FALSE(CheckResult(Reporter(), FailureCode::CreateSwapChain, code));
+    EXPECT_EQ(lastResult, code);
     EXPECT_EQ(headless::ConsoleText(), u"ERROR: -2005270527\n");
     ASSERT_EQ(headless::MessageBoxes().size(), 1u);
     EXPECT_EQ(headless::MessageBoxes()[0].caption, u"Error");
@@ -72,7 +71,7 @@ TEST_F(ErrorReportTest, MessageTexts)
 
 TEST_F(ErrorReportTest, FailureLineOfMinusOne)
 {
-    EXPECT_FALSE(CheckResult(*app, kUnlisted, -1));
+    EXPECT_FALSE(CheckResult(Reporter(), kUnlisted, -1));
     EXPECT_EQ(headless::ConsoleText(), u"ERROR: -1\n");
     ASSERT_EQ(headless::MessageBoxes().size(), 1u);
     EXPECT_EQ(headless::MessageBoxes()[0].text, u"");   // unknown failure code: empty box, still shown

@@ -130,7 +130,7 @@ TEST_F(MainLoopTest, FrameTimeFollowsTheClock)
     headless::At(1).Quit(0);
     Run();
     EXPECT_DOUBLE_EQ(app->timer.now, 2316.0);
-    EXPECT_DOUBLE_EQ(app->lastFrameTime, 0.016);
+    EXPECT_DOUBLE_EQ(app->timer.deltaTime, 0.016);
     EXPECT_DOUBLE_EQ(app->timer.windowStart, 2000.0);
 }
 

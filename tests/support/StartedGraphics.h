@@ -5,6 +5,7 @@
 #include "platform/headless/Headless.h"
 #include "platform/headless/RecordedCalls.h"
 #include "shell/App.h"
+#include "shell/ErrorReport.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <limits>
@@ -16,14 +17,16 @@ protected:
     void SetUp() override
     {
         headless::Reset();
-        LoadConfiguration(app->config, app->console, app->cpu);
-        ASSERT_EQ(EnumerateHardware(*app), 0);
-        ASSERT_EQ(InitDevice(*app), 0);
-        ASSERT_EQ(LoadShaders(*app), 0);
-        ASSERT_EQ(LoadFonts(*app), 0);
-        ASSERT_EQ(LoadStartingGraphics(*app), 0);
-        BeginFrame(*app);
-        BindShaderProgram(*app, app->graphics.plainProgram);
+        LoadConfiguration(app->config, app->console, app->cpu.history, app->cpu.capacity);
+        const ResultReporter report{app->console, app->lastResult};
+        GraphicsState& g = app->graphics;
+        ASSERT_EQ(EnumerateHardware(g.hardware, report), 0);
+        ASSERT_EQ(InitDevice(g.device, g.hardware, app->config, report), 0);
+        ASSERT_EQ(LoadShaders(g, report), 0);
+        ASSERT_EQ(LoadFonts(g.fonts, g.device.device, report), 0);
+        ASSERT_EQ(LoadStartingGraphics(g, app->config, report), 0);
+        BeginFrame(g.device);
+        BindShaderProgram(g.device, g.plainProgram);
         firstDraw = headless::Draws().size();
     }
 
