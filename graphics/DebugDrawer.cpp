@@ -3,7 +3,7 @@
 #include "graphics/Drawing.h"
 
 namespace {
-Colour Opaque(const btVector3& c) { return {c.x(), c.y(), c.z(), 1.0f}; }
+Color Opaque(const btVector3& c) { return {c.x(), c.y(), c.z(), 1.0f}; }
 } // namespace
 
 void DXDebugDrawer::drawLine(const btVector3& from, const btVector3& to, const btVector3& color)

@@ -104,8 +104,8 @@ void ReleaseDevice(GraphicsState& graphics, DebugConsole& console)
 
 void BeginFrame(const GraphicsDevice& d)
 {
-    static constexpr float kClearColour[4] = {0.0f, 0.2f, 0.4f, 0.0f};
-    gfx::ClearRenderTargetView(d.context, d.renderTargetView, kClearColour);
+    static constexpr float kClearColor[4] = {0.0f, 0.2f, 0.4f, 0.0f};
+    gfx::ClearRenderTargetView(d.context, d.renderTargetView, kClearColor);
     gfx::ClearDepthStencilView(d.context, d.depthStencilView, gfx::kClearDepth, 1.0f, 0);
     gfx::IASetVertexBuffer(d.context, 0, d.vertexBuffer, sizeof(ColorVertex), 0);
     gfx::IASetIndexBuffer(d.context, d.indexBuffer, gfx::Format::R32Uint, 0);

@@ -44,9 +44,9 @@ Result Copy(gfx::Context* context, gfx::Buffer* buffer, KnownContents<Capacity>*
 }
 
 // The common tail of the overlay helpers: constants with the overlay matrices, then the draw.
-void DrawOverlayIndexed(GraphicsState& g, const Mat4& world, const Colour& drawColour, uint32_t indexCount)
+void DrawOverlayIndexed(GraphicsState& g, const Mat4& world, const Color& drawColor, uint32_t indexCount)
 {
-    UploadObjectConstants(g.device, world, g.overlayView, g.overlayProjection, drawColour);
+    UploadObjectConstants(g.device, world, g.overlayView, g.overlayProjection, drawColor);
     SetTopology(g.device, gfx::Topology::TriangleList);
     gfx::DrawIndexed(g.device.context, indexCount, 0, 0);
 }
@@ -54,13 +54,13 @@ void DrawOverlayIndexed(GraphicsState& g, const Mat4& world, const Colour& drawC
 } // namespace
 
 Result UploadObjectConstants(GraphicsDevice& device, const Mat4& world, const Mat4& view, const Mat4& projection,
-                             const Colour& colour)
+                             const Color& color)
 {
     ObjectConstants block;
     TransposeInto(block.world, world);
     TransposeInto(block.view, view);
     TransposeInto(block.projection, projection);
-    block.colour = colour;
+    block.color = color;
     return Copy(device.context, device.constantBuffer, &device.shadow.constants, &block, sizeof block);
 }
 
@@ -82,13 +82,13 @@ void SetTopology(GraphicsDevice& device, gfx::Topology topology)
     device.shadow.topology = topology;
 }
 
-void DrawBox(GraphicsState& graphics, float hx, float hy, float hz, const Colour& vertexColour,
-             const Colour& drawColour)
+void DrawBox(GraphicsState& graphics, float hx, float hy, float hz, const Color& vertexColor,
+             const Color& drawColor)
 {
     const ColorVertex vertices[8] = {
-        {-hx, -hy, -hz, vertexColour}, {hx, -hy, -hz, vertexColour}, {hx, hy, -hz, vertexColour},
-        {-hx, hy, -hz, vertexColour},  {-hx, -hy, hz, vertexColour}, {hx, -hy, hz, vertexColour},
-        {hx, hy, hz, vertexColour},    {-hx, hy, hz, vertexColour},
+        {-hx, -hy, -hz, vertexColor}, {hx, -hy, -hz, vertexColor}, {hx, hy, -hz, vertexColor},
+        {-hx, hy, -hz, vertexColor},  {-hx, -hy, hz, vertexColor}, {hx, -hy, hz, vertexColor},
+        {hx, hy, hz, vertexColor},    {-hx, hy, hz, vertexColor},
     };
     // Clockwise seen from outside, so back-face culling keeps only the outer faces.
     static constexpr uint32_t kIndices[36] = {0, 3, 2, 0, 2, 1, 0, 4, 7, 0, 7, 3, 0, 1, 5, 0, 5, 4,
@@ -96,33 +96,33 @@ void DrawBox(GraphicsState& graphics, float hx, float hy, float hz, const Colour
     GraphicsDevice& d = graphics.device;
     WriteVertices(d, vertices, 8);
     WriteIndices(d, kIndices, 36);
-    UploadObjectConstants(d, graphics.drawWorld, graphics.viewMatrix, graphics.sceneProjection, drawColour);
+    UploadObjectConstants(d, graphics.drawWorld, graphics.viewMatrix, graphics.sceneProjection, drawColor);
     SetTopology(d, gfx::Topology::TriangleList);
     gfx::DrawIndexed(d.context, 36, 0, 0);
 }
 
-void DrawLine3D(GraphicsState& g, Vec3 from, Vec3 to, const Colour& fromColour, const Colour& toColour,
-                const Colour& drawColour)
+void DrawLine3D(GraphicsState& g, Vec3 from, Vec3 to, const Color& fromColor, const Color& toColor,
+                const Color& drawColor)
 {
-    const ColorVertex vertices[2] = {{from.x, from.y, from.z, fromColour}, {to.x, to.y, to.z, toColour}};
+    const ColorVertex vertices[2] = {{from.x, from.y, from.z, fromColor}, {to.x, to.y, to.z, toColor}};
     WriteVertices(g.device, vertices, 2);
-    UploadObjectConstants(g.device, g.identityWorld, g.viewMatrix, g.sceneProjection, drawColour);
+    UploadObjectConstants(g.device, g.identityWorld, g.viewMatrix, g.sceneProjection, drawColor);
     SetTopology(g.device, gfx::Topology::LineList);
     gfx::Draw(g.device.context, 2, 0);
 }
 
-void DrawLine2D(GraphicsState& g, float x1, float y1, float x2, float y2, const Colour& colour1,
-                const Colour& colour2, const Colour& drawColour)
+void DrawLine2D(GraphicsState& g, float x1, float y1, float x2, float y2, const Color& color1,
+                const Color& color2, const Color& drawColor)
 {
-    const ColorVertex vertices[2] = {{x1, -y1, 0, colour1}, {x2, -y2, 0, colour2}};
+    const ColorVertex vertices[2] = {{x1, -y1, 0, color1}, {x2, -y2, 0, color2}};
     WriteVertices(g.device, vertices, 2);
-    UploadObjectConstants(g.device, g.identityWorld, g.overlayView, g.overlayProjection, drawColour);
+    UploadObjectConstants(g.device, g.identityWorld, g.overlayView, g.overlayProjection, drawColor);
     SetTopology(g.device, gfx::Topology::LineList);
     gfx::Draw(g.device.context, 2, 0);
 }
 
 void DrawThickLine(GraphicsState& g, float thickness, float x1, float y1, float x2, float y2,
-                   const Colour& colour1, const Colour& colour2, const Colour& drawColour)
+                   const Color& color1, const Color& color2, const Color& drawColor)
 {
     y1 = -y1;
     y2 = -y2;
@@ -131,39 +131,39 @@ void DrawThickLine(GraphicsState& g, float thickness, float x1, float y1, float 
     const float below = static_cast<float>(thickness * -0.5);
     const float above = static_cast<float>(thickness * 0.5);
     const ColorVertex vertices[4] = {
-        {0, below, 0, colour1}, {0, above, 0, colour1}, {length, below, 0, colour2}, {length, above, 0, colour2}};
+        {0, below, 0, color1}, {0, above, 0, color1}, {length, below, 0, color2}, {length, above, 0, color2}};
     static constexpr uint32_t kIndices[6] = {0, 3, 2, 0, 1, 3};
     // A strip along +x, turned onto the segment and moved to its first point.
     const double angle = std::atan2(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1);
     const float s = std::sin(static_cast<float>(angle)), c = std::cos(static_cast<float>(angle));
     WriteVertices(g.device, vertices, 4);
     WriteIndices(g.device, kIndices, 6);
-    DrawOverlayIndexed(g, RotationZSinCos(s, c) * Translate(x1, y1, 0), drawColour, 6);
+    DrawOverlayIndexed(g, RotationZSinCos(s, c) * Translate(x1, y1, 0), drawColor, 6);
 }
 
-void DrawRect(GraphicsState& g, float w, float h, float x, float y, const Colour& fill,
-              const Colour& drawColour)
+void DrawRect(GraphicsState& g, float w, float h, float x, float y, const Color& fill,
+              const Color& drawColor)
 {
     y = -y;
     const ColorVertex vertices[4] = {{0, 0, 0, fill}, {w, 0, 0, fill}, {w, h, 0, fill}, {0, h, 0, fill}};
     static constexpr uint32_t kIndices[6] = {0, 2, 1, 0, 3, 2};
     WriteVertices(g.device, vertices, 4);
     WriteIndices(g.device, kIndices, 6);
-    DrawOverlayIndexed(g, Translate(x, y, 0), drawColour, 6);
+    DrawOverlayIndexed(g, Translate(x, y, 0), drawColor, 6);
 }
 
 void DrawRectOutline(GraphicsState& g, float w, float h, float x, float y, float thickness,
-                     const Colour& line, const Colour& drawColour)
+                     const Color& line, const Color& drawColor)
 {
     // Edges centred on the border and lengthened by half the thickness, so corners are filled.
     const double r = static_cast<double>(x) + w;
     const double e = thickness * 0.5;
     const double top = static_cast<double>(y) - h;
     auto f = [](double v) { return static_cast<float>(v); };
-    DrawThickLine(g, thickness, f(x - e), y, f(r + e), y, line, line, drawColour);
-    DrawThickLine(g, thickness, f(r), f(y + e), f(r), f(top - e), line, line, drawColour);
-    DrawThickLine(g, thickness, f(r + e), f(top), f(x - e), f(top), line, line, drawColour);
-    DrawThickLine(g, thickness, x, f(top - e), x, f(y + e), line, line, drawColour);
+    DrawThickLine(g, thickness, f(x - e), y, f(r + e), y, line, line, drawColor);
+    DrawThickLine(g, thickness, f(r), f(y + e), f(r), f(top - e), line, line, drawColor);
+    DrawThickLine(g, thickness, f(r + e), f(top), f(x - e), f(top), line, line, drawColor);
+    DrawThickLine(g, thickness, x, f(top - e), x, f(y + e), line, line, drawColor);
 }
 
 void FormatTextBuffer(FontSet& fonts, const char* format, ...)

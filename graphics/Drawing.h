@@ -7,18 +7,18 @@
 #include <cstddef>
 #include <cstdint>
 
-struct Colour {
+struct Color {
     float r = 0, g = 0, b = 0, a = 0;
 };
-constexpr Colour kWhite{1, 1, 1, 1};
-constexpr Colour kBlack{0, 0, 0, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kBlack{0, 0, 0, 1};
 
 // The one vertex format: position, then a colour whose components may exceed 1.
 struct ColorVertex {
     float x, y, z;
-    Colour colour;
+    Color color;
 };
-static_assert(sizeof(ColorVertex) == 28 && offsetof(ColorVertex, colour) == 12);
+static_assert(sizeof(ColorVertex) == 28 && offsetof(ColorVertex, color) == 12);
 
 constexpr uint32_t kVertexCapacity = 512;
 constexpr uint32_t kIndexCapacity = 512;
@@ -29,10 +29,10 @@ struct ObjectConstants {
     float world[16];
     float view[16];
     float projection[16];
-    Colour colour;
+    Color color;
 };
 static_assert(sizeof(ObjectConstants) == 208 && offsetof(ObjectConstants, view) == 64 &&
-              offsetof(ObjectConstants, projection) == 128 && offsetof(ObjectConstants, colour) == 192);
+              offsetof(ObjectConstants, projection) == 128 && offsetof(ObjectConstants, color) == 192);
 
 static_assert(sizeof(DeviceShadow::vertices.bytes) == kVertexCapacity * sizeof(ColorVertex) &&
               sizeof(DeviceShadow::indices.bytes) == kIndexCapacity * sizeof(uint32_t) &&
@@ -44,7 +44,7 @@ static_assert(sizeof(DeviceShadow::vertices.bytes) == kVertexCapacity * sizeof(C
 // The constant block for one draw into the shared constant buffer. A mapping that fails returns
 // its code and the buffer keeps its previous content.
 Result UploadObjectConstants(GraphicsDevice& device, const Mat4& world, const Mat4& view, const Mat4& projection,
-                             const Colour& colour);
+                             const Color& color);
 
 // Write-discard copies into the shared vertex and index buffers; a mapping that fails skips its
 // copy and the draw goes on regardless.
@@ -54,21 +54,21 @@ void SetTopology(GraphicsDevice& device, gfx::Topology topology);
 
 // Scene primitives: the box is drawn with the draw world matrix, the camera's view and the
 // scene projection; the line with the identity world.
-void DrawBox(GraphicsState& graphics, float hx, float hy, float hz, const Colour& vertexColour,
-             const Colour& drawColour);
-void DrawLine3D(GraphicsState& graphics, Vec3 from, Vec3 to, const Colour& fromColour, const Colour& toColour,
-                const Colour& drawColour);
+void DrawBox(GraphicsState& graphics, float hx, float hy, float hz, const Color& vertexColor,
+             const Color& drawColor);
+void DrawLine3D(GraphicsState& graphics, Vec3 from, Vec3 to, const Color& fromColor, const Color& toColor,
+                const Color& drawColor);
 
 // Overlay primitives, in pixels from the window centre with y downward.
-void DrawLine2D(GraphicsState& graphics, float x1, float y1, float x2, float y2, const Colour& colour1,
-                const Colour& colour2, const Colour& drawColour);
+void DrawLine2D(GraphicsState& graphics, float x1, float y1, float x2, float y2, const Color& color1,
+                const Color& color2, const Color& drawColor);
 void DrawThickLine(GraphicsState& graphics, float thickness, float x1, float y1, float x2, float y2,
-                   const Colour& colour1, const Colour& colour2, const Colour& drawColour);
+                   const Color& color1, const Color& color2, const Color& drawColor);
 // (x, y) is the lower-left corner: the rectangle covers x … x + w and y − h … y.
-void DrawRect(GraphicsState& graphics, float w, float h, float x, float y, const Colour& fill,
-              const Colour& drawColour);
+void DrawRect(GraphicsState& graphics, float w, float h, float x, float y, const Color& fill,
+              const Color& drawColor);
 void DrawRectOutline(GraphicsState& graphics, float w, float h, float x, float y, float thickness,
-                     const Colour& line, const Colour& drawColour);
+                     const Color& line, const Color& drawColor);
 
 // Text: the shared text buffer, formatted printf-style (cut to 63 characters), then drawn with
 // the "Courier" font, 10 pixels, opaque white, its top-left corner at window pixel (x, y).

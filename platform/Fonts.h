@@ -23,7 +23,7 @@ Result CreateFontWrapper(FontFactory* factory, Device* device, const char16_t* f
 // rasterizer states, the index buffer and constant-buffer bindings are left as they were; the
 // vertex buffer binding, input layout, topology and shader stages may be changed.
 void DrawString(Font* font, Context* context, const char16_t* text, float size, float x, float y,
-                uint32_t colour, uint32_t flags);
+                uint32_t color, uint32_t flags);
 
 void Release(FontFactory*);
 void Release(Font*);

@@ -65,20 +65,20 @@ float Sum(double a, double b, double c = 0.0) { return static_cast<float>(a + b 
 
 } // namespace
 
-void DrawDisk(GraphicsState& g, float radiusX, float radiusY, float centreX, float centreY, const Colour& fill,
-              const Colour& drawColour)
+void DrawDisk(GraphicsState& g, float radiusX, float radiusY, float centreX, float centreY, const Color& fill,
+              const Color& drawColor)
 {
     GraphicsDevice& d = g.device;
     ColorVertex vertices[kDiskTriangles + 2];
     for (int i = 0; i < kDiskTriangles + 2; ++i) {
         vertices[i] = Disk().vertices[i];
-        vertices[i].colour = fill;
+        vertices[i].color = fill;
     }
     WriteVertices(d, vertices, kDiskTriangles + 2);
     WriteIndices(d, Disk().indices, kDiskTriangles * 3);
     // Drawn straight in the overlay frame: no layout scale, no anchor.
     g.drawWorld = Scale(-radiusX, radiusY, 1) * Translate(centreX, -centreY, 0);
-    UploadObjectConstants(d, g.drawWorld, g.overlayView, g.overlayProjection, drawColour);
+    UploadObjectConstants(d, g.drawWorld, g.overlayView, g.overlayProjection, drawColor);
     SetTopology(d, gfx::Topology::TriangleList);
     gfx::DrawIndexed(d.context, kDiskTriangles * 3, 0, 0);
 }

@@ -7,10 +7,10 @@
 #include "input/InputTable.h"
 
 constexpr float kLayoutScale = 2200.0f;
-constexpr Colour kIdleGrey{0.4f, 0.4f, 0.4f, 1.0f};
+constexpr Color kIdleGrey{0.4f, 0.4f, 0.4f, 1.0f};
 
 // White up, green pressed this frame, blue held, red released this frame; white otherwise.
-Colour ButtonStateColor(ButtonState state);
+Color ButtonStateColor(ButtonState state);
 
 // The shared shape set (unit quad, controller silhouette) into the shared buffers, and the
 // triangle-list topology. Every display starts with it.
@@ -19,7 +19,7 @@ void UploadOverlayShapes(GraphicsDevice& device);
 // One rectangle of a picture: width w, height h, middle of its bottom edge at (x, y), all in
 // layout units.
 void DrawQuadElement(GraphicsState& graphics, float anchorX, float anchorY, float w, float h, float x, float y,
-                     const Colour& colour);
+                     const Color& color);
 
 void DrawKeyboardDisplay(GraphicsState& graphics, const InputTable& table, float anchorX, float anchorY);  // 86 keys
 void DrawMouseDisplay(GraphicsState& graphics, const InputTable& table, float anchorX, float anchorY);  // 3 buttons, body
@@ -27,5 +27,5 @@ void DrawMouseDisplay(GraphicsState& graphics, const InputTable& table, float an
 void DrawGamepadDisplay(GraphicsState& graphics, const GamepadState& pad, float anchorX, float anchorY);
 
 // A filled circle of 40 triangles; radii in pixels, centre like an anchor.
-void DrawDisk(GraphicsState& graphics, float radiusX, float radiusY, float centreX, float centreY, const Colour& fill,
-              const Colour& drawColour);
+void DrawDisk(GraphicsState& graphics, float radiusX, float radiusY, float centreX, float centreY, const Color& fill,
+              const Color& drawColor);

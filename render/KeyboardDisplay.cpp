@@ -48,9 +48,9 @@ void DrawKeyboardDisplay(GraphicsState& graphics, const InputTable& table, float
         for (int k = 0; k < row.count; ++k) {
             const Binding bound = k < 3 ? row.bound[static_cast<size_t>(k)] : nullptr;
             // The state is read as the key is drawn.
-            const Colour colour = bound ? ButtonStateColor((table.*bound).state) : kIdleGrey;
+            const Color color = bound ? ButtonStateColor((table.*bound).state) : kIdleGrey;
             DrawQuadElement(graphics, anchorX, anchorY, row.width, row.height, row.first + row.step * static_cast<float>(k),
-                            row.bottom, colour);
+                            row.bottom, color);
         }
     }
 }

@@ -3,7 +3,7 @@
 
 namespace {
 
-constexpr Colour W = kWhite;
+constexpr Color W = kWhite;
 const ColorVertex kShapeVertices[12] = {
     // unit quad: x −0.5 … 0.5, y 0 … 1, reference point the middle of the bottom edge
     {-0.5f, 0, 0, W}, {0.5f, 0, 0, W}, {0.5f, 1, 0, W}, {-0.5f, 1, 0, W},
@@ -17,7 +17,7 @@ const uint32_t kShapeIndices[24] = {0, 2, 1, 0, 3, 2,
 
 } // namespace
 
-Colour ButtonStateColor(ButtonState state)
+Color ButtonStateColor(ButtonState state)
 {
     switch (state) {
     case ButtonState::Pressed: return {0, 1, 0, 1};
@@ -36,7 +36,7 @@ void UploadOverlayShapes(GraphicsDevice& device)
 }
 
 void DrawQuadElement(GraphicsState& g, float anchorX, float anchorY, float w, float h, float x, float y,
-                     const Colour& colour)
+                     const Color& color)
 {
     // Scale(w, h, 1) · Translate(x, y, 0) · Scale(2200, 2200, 1) · Translate(anchor x, −anchor y, 0),
     // written out: the products' other terms are exact zeros, so this is the same matrix to the
@@ -47,6 +47,6 @@ void DrawQuadElement(GraphicsState& g, float anchorX, float anchorY, float w, fl
     world.m[1][1] = h * kLayoutScale;
     world.m[3][0] = x * kLayoutScale + anchorX;
     world.m[3][1] = y * kLayoutScale + -anchorY;
-    UploadObjectConstants(g.device, world, g.overlayView, g.overlayProjection, colour);
+    UploadObjectConstants(g.device, world, g.overlayView, g.overlayProjection, color);
     gfx::DrawIndexed(g.device.context, 6, 0, 0);
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-Colour CubeColour(int activationState)
+Color CubeColor(int activationState)
 {
     switch (activationState) {
     case ACTIVE_TAG: return {0.9f, 1.1f, 2.0f, 1.0f};
@@ -17,15 +17,15 @@ Colour CubeColour(int activationState)
 }
 
 void DrawObjectBox(GraphicsState& graphics, const SceneObject& object, float hx, float hy, float hz,
-                   const Colour& colour)
+                   const Color& color)
 {
     graphics.drawWorld = object.worldMatrix();
-    DrawBox(graphics, hx, hy, hz, colour, kWhite);
+    DrawBox(graphics, hx, hy, hz, color, kWhite);
 }
 
-void DrawWorldLine(GraphicsState& graphics, Vec3 from, Vec3 to, const Colour& fromColour, const Colour& toColour)
+void DrawWorldLine(GraphicsState& graphics, Vec3 from, Vec3 to, const Color& fromColor, const Color& toColor)
 {
-    DrawLine3D(graphics, from, to, fromColour, toColour, kWhite);
+    DrawLine3D(graphics, from, to, fromColor, toColor, kWhite);
 }
 
 } // namespace
@@ -39,8 +39,8 @@ void DrawSceneObjects(GraphicsState& graphics, const Simulation& sim)
         DrawObjectBox(graphics, *objects[platform], 0.45f * s, 0.15f * s, 0.45f * s, {2.0f, 1.0f, 1.0f, 1.0f});
     // The last three objects are the cubes; the counter is 8-bit like the list it walks.
     for (uint8_t i = static_cast<uint8_t>(objects.size() - 3); i < objects.size(); ++i)
-        DrawObjectBox(graphics, *objects[i], 0.33f, 0.33f, 0.33f, CubeColour(objects[i]->body->getActivationState()));
-    const Colour player = sim.playerAirborne ? Colour{1.0f, 1.1f, 1.5f, 1.0f} : Colour{0.0f, 1.0f, 0.0f, 1.0f};
+        DrawObjectBox(graphics, *objects[i], 0.33f, 0.33f, 0.33f, CubeColor(objects[i]->body->getActivationState()));
+    const Color player = sim.playerAirborne ? Color{1.0f, 1.1f, 1.5f, 1.0f} : Color{0.0f, 1.0f, 0.0f, 1.0f};
     DrawObjectBox(graphics, *sim.playerObject, 0.165f, 0.33f, 0.165f, player);
 }
 
@@ -48,7 +48,7 @@ void DrawPhysicsDebugView(GraphicsState& graphics, Simulation& sim)
 {
     sim.physics.world->debugDrawWorld();
 
-    const Colour green{0, 1, 0, 1}, red{1, 0, 0, 1};
+    const Color green{0, 1, 0, 1}, red{1, 0, 0, 1};
     for (const auto& object : sim.sceneObjects) {
         const Vec3 origin = object->position();
         const Vec3 linear = ToVec3(object->body->getLinearVelocity());

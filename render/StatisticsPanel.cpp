@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr Colour kPanelBackground{0, 0, 0, 0.2f};
-constexpr Colour kFrameColour{0, 0.73f, 0.73f, 1};
-constexpr Colour kProcessorColour{1, 0.06f, 0.6f, 1};
+constexpr Color kPanelBackground{0, 0, 0, 0.2f};
+constexpr Color kFrameColor{0, 0.73f, 0.73f, 1};
+constexpr Color kProcessorColor{1, 0.06f, 0.6f, 1};
 
 float F(double v) { return static_cast<float>(v); }
 
@@ -29,7 +29,7 @@ void DrawStatisticsPanel(GraphicsState& graphics, CpuUsageSampler& cpu, const Fr
 
     // The bar runs from red through green toward blue as the frames of this second add up.
     const int32_t n = timer.framesInWindow;
-    Colour bar;
+    Color bar;
     double barEnd;
     if (n < 256) {
         bar = {static_cast<float>(255 - n) / 255.0f, static_cast<float>(n) / 255.0f, 0, 1};
@@ -44,9 +44,9 @@ void DrawStatisticsPanel(GraphicsState& graphics, CpuUsageSampler& cpu, const Fr
     // Frame-rate bar, with ticks at 10, 30, 60, 100 and 200 frames (0.7843 pixels per frame).
     DrawRect(graphics, 200, 10, left, Y - 174, kPanelBackground, kWhite);
     DrawThickLine(graphics, 10, left, Y - 179, e, Y - 179, bar, bar, kWhite);
-    DrawRectOutline(graphics, 200, 10, left, Y - 174, 1, kFrameColour, kWhite);
+    DrawRectOutline(graphics, 200, 10, left, Y - 174, 1, kFrameColor, kWhite);
     for (double d : {252.157, 236.471, 212.942, 181.57, 103.14})
-        DrawThickLine(graphics, 1, F(X - d), Y - 174, F(X - d), Y - 184, kFrameColour, kFrameColour, kWhite);
+        DrawThickLine(graphics, 1, F(X - d), Y - 174, F(X - d), Y - 184, kFrameColor, kFrameColor, kWhite);
 
     // Processor graph: the history over 200 pixels, 100 % rising 50 pixels above Y − 110.
     DrawRect(graphics, 200, 54, left, Y - 108, kPanelBackground, kWhite);
@@ -55,14 +55,14 @@ void DrawStatisticsPanel(GraphicsState& graphics, CpuUsageSampler& cpu, const Fr
     auto px = [&](size_t k) { return static_cast<float>(2 * k) * step + left; };
     auto py = [&](size_t k) { return F((Y - 110) - cpu.history[k] * 0.5); };
     for (size_t i = 1; i < cpu.history.size(); ++i)
-        DrawLine2D(graphics, px(i - 1), py(i - 1), px(i), py(i), kProcessorColour, kProcessorColour, kWhite);
-    DrawRectOutline(graphics, 200, 54, left, Y - 108, 1, kFrameColour, kWhite);
+        DrawLine2D(graphics, px(i - 1), py(i - 1), px(i), py(i), kProcessorColor, kProcessorColor, kWhite);
+    DrawRectOutline(graphics, 200, 54, left, Y - 108, 1, kFrameColor, kWhite);
 
     // Processor bar: 1.945 pixels per percent, starting 2 pixels in.
     DrawRect(graphics, 200, 10, left, Y - 83, kPanelBackground, kWhite);
-    DrawThickLine(graphics, 10, left, Y - 88, F(usage * 1.945 + X - 258), Y - 88, kProcessorColour, kProcessorColour,
+    DrawThickLine(graphics, 10, left, Y - 88, F(usage * 1.945 + X - 258), Y - 88, kProcessorColor, kProcessorColor,
                   kWhite);
-    DrawRectOutline(graphics, 200, 10, left, Y - 83, 1, kFrameColour, kWhite);
+    DrawRectOutline(graphics, 200, 10, left, Y - 83, 1, kFrameColor, kWhite);
 
     const int32_t W = config.windowWidth, H = config.windowHeight;
     auto at = [](int32_t v) { return static_cast<float>(v); };

@@ -41,7 +41,7 @@ Result CreateFontWrapper(FontFactory*, Device*, const char16_t* family, Font** o
     return 0;
 }
 
-void DrawString(Font* font, Context*, const char16_t* text, float size, float x, float y, uint32_t colour,
+void DrawString(Font* font, Context*, const char16_t* text, float size, float x, float y, uint32_t color,
                 uint32_t flags)
 {
     Recorder& r = gpu();
@@ -69,14 +69,14 @@ void DrawString(Font* font, Context*, const char16_t* text, float size, float x,
     record.size = size;
     record.x = x;
     record.y = y;
-    record.colour = colour;
+    record.color = color;
     record.flags = flags;
     record.textOffset_ = static_cast<uint32_t>(r.textArena.size());
     for (const char16_t* c = text; c && *c; ++c)
         r.textArena.push_back(*c);
     record.textLength_ = static_cast<uint32_t>(r.textArena.size() - record.textOffset_);
     r.texts.push_back(record);
-    RecordCall("DrawString", font, colour);
+    RecordCall("DrawString", font, color);
     r.calls.back().text = static_cast<int32_t>(r.texts.size() - 1);
 }
 

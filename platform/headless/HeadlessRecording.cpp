@@ -226,7 +226,7 @@ std::array<double, 4> Times(const std::array<double, 4>& p, const Matrix& m)
 Matrix DrawRecord::world() const { return MatrixAt(constants(), 0); }
 Matrix DrawRecord::view() const { return MatrixAt(constants(), 16); }
 Matrix DrawRecord::projection() const { return MatrixAt(constants(), 32); }
-Rgba DrawRecord::drawColour() const
+Rgba DrawRecord::drawColor() const
 {
     const auto block = constants();
     return {block[48], block[49], block[50], block[51]};
@@ -264,9 +264,9 @@ std::vector<Pixel> DrawRecord::WindowPixels() const
     return result;
 }
 
-std::vector<Rgba> DrawRecord::DrawnColours() const
+std::vector<Rgba> DrawRecord::DrawnColors() const
 {
-    const Rgba factor = drawColour();
+    const Rgba factor = drawColor();
     std::vector<Rgba> result;
     ForEachDrawnVertex(*this, [&](const Vertex& v) {
         result.push_back({v.r * factor[0], v.g * factor[1], v.b * factor[2], v.a * factor[3]});

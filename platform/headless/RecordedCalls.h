@@ -70,12 +70,12 @@ struct DrawRecord {
     Matrix world() const;          // the uploaded matrices, un-transposed
     Matrix view() const;
     Matrix projection() const;
-    Rgba drawColour() const;
+    Rgba drawColor() const;
 
     // The vertices in draw order (through the indices when indexed), transformed as the
     // shaders do and mapped through the viewport.
     std::vector<Pixel> WindowPixels() const;
-    std::vector<Rgba> DrawnColours() const;   // same order: vertex colour × per-draw colour
+    std::vector<Rgba> DrawnColors() const;   // same order: vertex colour × per-draw colour
 
     uint32_t vertexOffset_ = 0, vertexCount_ = 0, indexOffset_ = 0, indexCount_ = 0, constantsOffset_ = 0;
     gfx::Viewport viewport_{};
@@ -85,7 +85,7 @@ struct TextRecord {
     int frame = 0;
     std::u16string_view family;
     float size = 0, x = 0, y = 0;
-    uint32_t colour = 0, flags = 0;
+    uint32_t color = 0, flags = 0;
     std::u16string text() const;
     std::string ascii() const;     // non-ASCII code units become '?'
     uint32_t textOffset_ = 0, textLength_ = 0;

@@ -257,18 +257,18 @@ Context::~Context()
     Drop(depth);
 }
 
-GLuint Context::Framebuffer(GLuint colour, GLuint depthTexture)
+GLuint Context::Framebuffer(GLuint color, GLuint depthTexture)
 {
-    const auto key = std::make_pair(colour, depthTexture);
+    const auto key = std::make_pair(color, depthTexture);
     auto found = framebuffers.find(key);
     if (found != framebuffers.end())
         return found->second;
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
-    const GLenum buffer = colour ? GL_COLOR_ATTACHMENT0 : GL_NONE;
+    const GLenum buffer = color ? GL_COLOR_ATTACHMENT0 : GL_NONE;
     glDrawBuffers(1, &buffer);
     glReadBuffer(buffer);
     framebuffers.emplace(key, framebuffer);
@@ -277,9 +277,9 @@ GLuint Context::Framebuffer(GLuint colour, GLuint depthTexture)
 
 void Context::BindTargets()
 {
-    const GLuint colour = target ? target->texture->texture : 0;
+    const GLuint color = target ? target->texture->texture : 0;
     const GLuint depthTexture = depth ? depth->texture->texture : 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, colour || depthTexture ? Framebuffer(colour, depthTexture) : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, color || depthTexture ? Framebuffer(color, depthTexture) : 0);
 }
 
 void Context::Restore()

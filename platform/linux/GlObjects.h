@@ -160,7 +160,7 @@ struct Context : RefCounted {
 
     Context();
     ~Context() override;
-    GLuint Framebuffer(GLuint colour, GLuint depthTexture);
+    GLuint Framebuffer(GLuint color, GLuint depthTexture);
     void BindTargets();
     // Puts every piece of fixed-function state back into GL from the record above, and has the
     // next draw rebind program and vertex input: for code that drew with GL directly.

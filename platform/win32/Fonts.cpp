@@ -44,7 +44,7 @@ float4 TextPixel(PixelIn input) : SV_TARGET
 struct TextVertex {
     float x, y;
     float u, v;
-    uint32_t colour;   // 0xAABBGGRR is R8G8B8A8 in memory order
+    uint32_t color;   // 0xAABBGGRR is R8G8B8A8 in memory order
 };
 
 template <typename T> struct ComRef {
@@ -227,7 +227,7 @@ Result CreateFontWrapper(FontFactory* factory, Device* device, const char16_t* f
     return S_OK;
 }
 
-void DrawString(Font* font, Context* context, const char16_t* text, float size, float x, float y, uint32_t colour,
+void DrawString(Font* font, Context* context, const char16_t* text, float size, float x, float y, uint32_t color,
                 uint32_t)
 {
     if (!font || !context || !text || !*text || !(size >= 1.0f) || !std::isfinite(x) || !std::isfinite(y))
@@ -289,9 +289,9 @@ void DrawString(Font* font, Context* context, const char16_t* text, float size, 
             const float y0 = 1.0f - top * toClipY, y1 = 1.0f - bottom * toClipY;
             const float u0 = glyph.atlasX * texelU, u1 = (glyph.atlasX + glyph.cellWidth) * texelU;
             const float v0 = glyph.atlasY * texelV, v1 = (glyph.atlasY + glyphs.cellHeight) * texelV;
-            const TextVertex corners[6] = {{x0, y0, u0, v0, colour}, {x1, y0, u1, v0, colour},
-                                           {x0, y1, u0, v1, colour}, {x0, y1, u0, v1, colour},
-                                           {x1, y0, u1, v0, colour}, {x1, y1, u1, v1, colour}};
+            const TextVertex corners[6] = {{x0, y0, u0, v0, color}, {x1, y0, u1, v0, color},
+                                           {x0, y1, u0, v1, color}, {x0, y1, u0, v1, color},
+                                           {x1, y0, u1, v0, color}, {x1, y1, u1, v1, color}};
             std::memcpy(vertex, corners, sizeof corners);
             vertex += 6;
             ++quads;

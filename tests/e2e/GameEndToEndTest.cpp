@@ -326,8 +326,8 @@ TEST_F(GameTest, LeftShiftLightsItsKeyAndDoublesTheDistanceWalked)
     const int box = GreenRun(shot, 1, 0);
     run->Xdotool("key F7");
 
-    const auto keyIs = [](ScreenPoint key, Rgb colour) {
-        return [key, colour](const Image& i) { return i.At(key.x, key.y) == colour; };
+    const auto keyIs = [](ScreenPoint key, Rgb color) {
+        return [key, color](const Image& i) { return i.At(key.x, key.y) == color; };
     };
     // The line's reach up the screen in the first frame shown with W held, and with it the box.
     const auto reachWithDHeld = [&](const std::string& name, bool sprinting) {

@@ -19,7 +19,7 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
     bool operator==(const Rgb&) const = default;
 };
-std::string Describe(const Rgb& colour);
+std::string Describe(const Rgb& color);
 // Each channel within tolerance.
 bool Near(const Rgb& a, const Rgb& b, int tolerance = 24);
 

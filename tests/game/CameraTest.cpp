@@ -1,5 +1,5 @@
 // The orbit camera on the real main loop: turning, zoom, pitch limits, re-centring, following.
-#include "tests/support/GameRun.h"
+#include "tests/support/HeadlessRun.h"
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -74,7 +74,7 @@ TEST(CameraScenario, MouseStickAndWheelTurnAndZoomTheOrbit)
     };
     for (const TurnCase& c : cases) {
         SCOPED_TRACE(c.what);
-        GameRun run;
+        HeadlessRun run;
         run.Config("[game]\nCameraWobble=0\n[controls]\n" + c.controls);
         c.script();
         run.Run(3);
@@ -99,7 +99,7 @@ TEST(CameraScenario, TheViewPassesThroughTheFollowedObject)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        GameRun run;
+        HeadlessRun run;
         run.Config("[game]\nCameraWobble=0\n");
         for (int i = 0; i < c.commas; ++i)
             headless::At(2).WindowKeyDown(0xBC);
@@ -129,7 +129,7 @@ TEST(CameraScenario, HoldingTheMiddleButtonOrTheRightStickAimsAtThePlayerAfterIt
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        GameRun run;
+        HeadlessRun run;
         headless::At(1).WindowKeyDown(0xBC).Mouse(0, 0, 0, -240);   // follow the ground; zoom out to 2.4
         c.press();
         c.release();
@@ -163,7 +163,7 @@ TEST(CameraScenario, HoldingTheMiddleButtonOrTheRightStickAimsAtThePlayerAfterIt
 
 TEST(CameraScenario, AnEyeOnItsFocusPointKeepsTheLastViewAndDirection)
 {
-    GameRun run;
+    HeadlessRun run;
     // The first frame takes 0 ms: neither point leaves the origin, so there is no direction.
     headless::SetClock(0, 16);
     Mat4 startView, firstView;
@@ -188,7 +188,7 @@ TEST(CameraScenario, AnEyeOnItsFocusPointKeepsTheLastViewAndDirection)
 
 TEST(CameraScenario, WithWobbleTheEyeLagsBehindItsTarget)
 {
-    GameRun run;
+    HeadlessRun run;
     run.Run(0);   // one 16 ms frame from both points at the origin
     const CameraRig& cam = run.app->simulation.camera;
     const double a = 1.0 - std::pow(1.0 - 0.9999999, 0.016 / 0.9999999);

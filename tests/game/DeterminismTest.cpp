@@ -1,5 +1,5 @@
 // The same script on two fresh runs gives bit-identical poses, velocities and views.
-#include "tests/support/GameRun.h"
+#include "tests/support/HeadlessRun.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
@@ -8,7 +8,7 @@ namespace {
 
 std::vector<float> Trace()
 {
-    GameRun run;
+    HeadlessRun run;
     headless::SetClock(16, 17);
     ControllerState stick;
     stick.thumbLX = -20000;

@@ -1,5 +1,5 @@
 // The game-state step: Escape's single quit request.
-#include "tests/support/GameRun.h"
+#include "tests/support/HeadlessRun.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,7 +16,7 @@ int PendingQuits()
 
 TEST(GameState, EscapeHeldForManyFramesQuitsOnce)
 {
-    GameRun run;
+    HeadlessRun run;
     for (int frame = 5; frame < 30; ++frame)
         headless::At(frame).KeyDown(0x1B);   // auto-repeat
     EXPECT_EQ(run.Run(1000), 0);
@@ -26,7 +26,7 @@ TEST(GameState, EscapeHeldForManyFramesQuitsOnce)
 
 TEST(GameState, EscapePressedAndReleasedWithinAFrameDoesNotQuit)
 {
-    GameRun run;
+    HeadlessRun run;
     headless::At(5).KeyDown(0x1B).KeyUp(0x1B);
     run.Run(20);
     EXPECT_EQ(run.app->frameCounter, 21u);   // ended by the frame limit

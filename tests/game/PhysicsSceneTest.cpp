@@ -1,6 +1,6 @@
 // The physics scene: construction and reset on the real main loop; matrices, stepping and contact
 // lists on the scene alone.
-#include "tests/support/GameRun.h"
+#include "tests/support/HeadlessRun.h"
 #include "tests/support/SimulationFixture.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ using PhysicsSceneAlone = SimulationFixture;
 
 TEST(PhysicsScene, StartUpBuildsTheEightObjectsOfTheTable)
 {
-    GameRun run;
+    HeadlessRun run;
     run.Config("[game]\nDebug=1\n");
     run.Run(0);
     App& app = *run.app;
@@ -182,7 +182,7 @@ TEST_F(PhysicsSceneAlone, AFrameWithoutATickKeepsTheContactLists)
 // so lists gathered before a tick would show the previous tick's points.
 TEST(PhysicsScene, ContactListsAreThoseOfTheTickJustRun)
 {
-    GameRun run;
+    HeadlessRun run;
     headless::SetClock(5, 5);
     int landed = -1, mismatches = 0;
     run.OnFrame([&](App& app, int frame) {
@@ -210,7 +210,7 @@ TEST(PhysicsScene, ContactListsAreThoseOfTheTickJustRun)
 
 TEST(PhysicsScene, ResetPutsEveryObjectBackAndWakesASleepingCube)
 {
-    GameRun run;
+    HeadlessRun run;
     headless::At(600).WindowKeyDown(0x52);   // R
     int cube1StateBefore = -1;
     run.OnFrame([&](App& app, int frame) {

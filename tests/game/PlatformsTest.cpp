@@ -1,5 +1,5 @@
 // The moving platforms: their four-second cycle, the measured velocity of plat2 and dt = 0.
-#include "tests/support/GameRun.h"
+#include "tests/support/HeadlessRun.h"
 #include "tests/support/SimulationFixture.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ constexpr double kHalfPi = 1.5707963267948966;
 
 TEST(Platforms, TurnAndSlideOnTheCycleAndRestartAtExactlyZero)
 {
-    GameRun run;
+    HeadlessRun run;
     headless::SetClock(17, 17);   // 17 ms frames: 0.0267 rad per frame, 2π after 236 frames
     std::vector<double> phase;
     int checked = 0;
@@ -84,7 +84,7 @@ TEST_F(PlatformVelocity, AFrameOfZeroSecondsKeepsTheLastMeasuredVelocity)
 
 TEST(PlatformsScenario, TwoFramesInOneMillisecondPutNoNaNAnywhere)
 {
-    GameRun run;
+    HeadlessRun run;
     headless::SetClockAt(100, 16 + 99 * 16);   // frame 100 reads the clock of frame 99
     headless::At(95).KeyDown(0x57);
     btVector3 plat2Before, plat2After;

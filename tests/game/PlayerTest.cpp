@@ -1,6 +1,6 @@
 // The player controller on the real main loop: walking, sprinting, jumping, being carried.
 #include "game/Player.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/HeadlessRun.h"
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ btVector3 Origin(const SceneObject& object)
     return {m.m[3][0], m.m[3][1], m.m[3][2]};
 }
 
-TEST(GroundTest, NormalsUpToThirtySixDegreesFromUpAreGround)
+TEST(PlayerGround, NormalsUpToThirtySixDegreesFromUpAreGround)
 {
     const auto tilted = [](double degrees) {
         const double r = degrees * 3.141592653589793 / 180.0;
@@ -76,7 +76,7 @@ TEST(PlayerScenario, WalksSprintsAndNormalisesRelativeToTheView)
     };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.what);
-        GameRun run;
+        HeadlessRun run;
         run.Config(kNoLag);
         c.script();
         run.Run(79);
@@ -105,7 +105,7 @@ TEST(PlayerScenario, MovesAlongTheViewWhereverTheCameraHasTurned)
                                                 << (airborne ? "in the air" : "on the ground"));
                 const btVector3 f(std::cos(yaw), 0, std::sin(yaw)), r(std::sin(yaw), 0, -std::cos(yaw));
                 const btVector3 direction = f * key.along + r * key.across;
-                GameRun run;
+                HeadlessRun run;
                 run.Config(kNoLag);
                 btVector3 start;
                 run.OnFrame([&](App& app, int frame) {
@@ -152,7 +152,7 @@ TEST(PlayerScenario, ACubeUnderfootIsGroundACubeOnTheHeadIsNot)
     };
     {
         SCOPED_TRACE("on cube2, on the ground away from the others");
-        GameRun run;
+        HeadlessRun run;
         run.OnFrame([](App& app, int frame) {
             if (frame != 1)
                 return;
@@ -169,7 +169,7 @@ TEST(PlayerScenario, ACubeUnderfootIsGroundACubeOnTheHeadIsNot)
     }
     {
         SCOPED_TRACE("cube2 put on the head of the player standing on the ground");
-        GameRun run;
+        HeadlessRun run;
         run.OnFrame([](App& app, int frame) {
             if (frame != 45)   // landed at about frame 36
                 return;
@@ -193,7 +193,7 @@ TEST(PlayerScenario, ACubeUnderfootIsGroundACubeOnTheHeadIsNot)
 
 TEST(PlayerScenario, AJumpKeepsAThirdOfTheRunAndThenTheAirForcePushes)
 {
-    GameRun run;
+    HeadlessRun run;
     run.Config(kNoLag);
     headless::SetClock(16, 16);
     headless::At(60).KeyDown(kW);
@@ -218,7 +218,7 @@ TEST(PlayerScenario, AJumpKeepsAThirdOfTheRunAndThenTheAirForcePushes)
 
 TEST(PlayerScenario, HoldingJumpJumpsAgainRightAfterLanding)
 {
-    GameRun run;
+    HeadlessRun run;
     headless::At(60).KeyDown(kSpace);
     std::vector<float> upward;
     run.OnFrame([&](App& app, int) { upward.push_back(app.simulation.playerObject->body->getLinearVelocity().y()); });
@@ -235,7 +235,7 @@ TEST(PlayerScenario, HoldingJumpJumpsAgainRightAfterLanding)
 
 TEST(PlayerScenario, StandingOnPlat2ItIsCarriedAlongItsSlide)
 {
-    GameRun run;
+    HeadlessRun run;
     std::vector<float> gap, plat2z;
     run.OnFrame([&](App& app, int frame) {
         auto& objects = app.simulation.sceneObjects;
@@ -259,7 +259,7 @@ TEST(PlayerScenario, StandingOnPlat2ItIsCarriedAlongItsSlide)
 
 TEST(PlayerScenario, StandingOnPlat1ItIsCarriedRoundAndTurnsWithIt)
 {
-    GameRun run;
+    HeadlessRun run;
     run.OnFrame([&](App& app, int frame) {
         if (frame == 1)   // 0.3 from the axis, before any cube arrives
             app.simulation.sceneObjects[kPlayer]->setWorldMatrix(Translate(0.3f, 0.55f + 0.165f + 0.33f + 0.005f, 0.0f));
@@ -282,7 +282,7 @@ TEST(PlayerScenario, StandingOnPlat1ItIsCarriedRoundAndTurnsWithIt)
 
 TEST(PlayerScenario, TouchingTheWallInTheAirIsNotStanding)
 {
-    GameRun run;
+    HeadlessRun run;
     run.Config(kNoLag);
     int wallFrames = 0, standingAboveGround = 0;
     run.OnFrame([&](App& app, int frame) {

@@ -1,5 +1,5 @@
 // What the graphics stages create, bind and release, and in which order.
-#include "tests/support/GameRun.h"
+#include "tests/support/HeadlessRun.h"
 #include "tests/support/StartedGraphics.h"
 #include "shell/Text.h"
 #include <fstream>
@@ -24,7 +24,7 @@ std::vector<std::string_view> OpsBetween(std::string_view first, std::string_vie
 
 // Runs one frame and keeps the device objects as they were while the frame ran (shutdown
 // clears the App's handles).
-GraphicsDevice RunAndKeepDevice(GameRun& run)
+GraphicsDevice RunAndKeepDevice(HeadlessRun& run)
 {
     GraphicsDevice kept;
     run.OnFrame([&kept](App& app, int) { kept = app.graphics.device; });
@@ -44,7 +44,7 @@ class SwapChain : public ::testing::TestWithParam<SwapChainCase> {};
 TEST_P(SwapChain, DescribedFromTheSettings)
 {
     const SwapChainCase& c = GetParam();
-    GameRun run;
+    HeadlessRun run;
     run.Config(c.config);
     headless::SetDesktopSize(1280, 720);
     headless::Gpu().displayModes = {{1280, 720, 59940, 1000, gfx::Format::R8G8B8A8Unorm, 0, 0},
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, SwapChain, ::testing::ValuesIn(kSwapChainCase
 
 TEST(Device, VSyncWithoutAMatchingModeAsksForZeroOverZero)
 {
-    GameRun run;
+    HeadlessRun run;
     run.Config("[display]\nVSync=1\n");
     headless::Gpu().displayModes = {{1024, 768, 75, 1, gfx::Format::R8G8B8A8Unorm, 0, 0}};
     const gfx::SwapChainDesc& s = headless::DescOf(RunAndKeepDevice(run).swapChain);
@@ -92,7 +92,7 @@ TEST(Device, VSyncWithoutAMatchingModeAsksForZeroOverZero)
 
 TEST(Device, StagesCreateAndBindInOrder)
 {
-    GameRun run;
+    HeadlessRun run;
     const GraphicsDevice d = RunAndKeepDevice(run);
     EXPECT_EQ(OpsBetween("CreateDeviceAndSwapChain", "OMSetBlendState"),
               (std::vector<std::string_view>{"CreateDeviceAndSwapChain", "CreateTexture2D", "CreateDepthStencilState",
@@ -132,7 +132,7 @@ TEST(Device, StagesCreateAndBindInOrder)
 
 TEST(Device, FrameStartsWithClearsAndRebinds)
 {
-    GameRun run;
+    HeadlessRun run;
     run.Run(1);
     const auto& calls = headless::Calls();
     const auto first = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.frame == 1; });
@@ -148,7 +148,7 @@ TEST(Device, FrameStartsWithClearsAndRebinds)
 
 TEST(Device, ShutdownReleasesInOrderAfterLeavingFullScreen)
 {
-    GameRun run;
+    HeadlessRun run;
     run.Config("[display]\nFullscreen=1\n[game]\nDebug=1\n");
     const GraphicsDevice d = RunAndKeepDevice(run);
     EXPECT_EQ(run.app->graphics.device.swapChain, nullptr);
@@ -177,7 +177,7 @@ TEST(Device, ShutdownReleasesInOrderAfterLeavingFullScreen)
 
 TEST(Device, FixedMatricesFor800By600)
 {
-    GameRun run;
+    HeadlessRun run;
     run.Run(0);
     const GraphicsState& g = run.app->graphics;
     EXPECT_NEAR(g.sceneProjection.m[0][0], 1.81066, 1e-5);
@@ -199,7 +199,7 @@ class Hardware : public ::testing::TestWithParam<HardwareCase> {};
 TEST_P(Hardware, LogsEveryMatchAndKeepsTheLast)
 {
     const HardwareCase& c = GetParam();
-    GameRun run;
+    HeadlessRun run;
     run.Config("[game]\nDebug=1\n");
     headless::SetDesktopSize(1920, 1080);
     headless::Gpu().displayModes = c.modes;
@@ -240,7 +240,7 @@ class ShaderFiles : public ::testing::TestWithParam<ShaderCase> {};
 TEST_P(ShaderFiles, EndStartUpWithTheFailingCall)
 {
     const ShaderCase& c = GetParam();
-    GameRun run;
+    HeadlessRun run;
     if (c.content)
         headless::SetFile(c.file, c.content);
     else
@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShaderFiles, ::testing::ValuesIn(kShaderCases),
 
 TEST(ShaderFiles, MismatchedInputKeepsTheVertexShaderUnloaded)
 {
-    GameRun run;
+    HeadlessRun run;
     headless::SetFile(u".\\Shaders\\test.hlsl",
                       "struct In { float3 p : POSITION; float2 uv : TEXCOORD; };\n"
                       "float4 VShader(In input) : SV_POSITION { return float4(input.p, 1); }\n"
@@ -290,7 +290,7 @@ TEST(ShaderFiles, MismatchedInputKeepsTheVertexShaderUnloaded)
     EXPECT_FALSE(run.app->graphics.plainProgram.loaded);
 }
 
-TEST(ShaderFiles, RepositoryShadersDeclareTheConstantBlockAndColourRule)
+TEST(ShaderFiles, RepositoryShadersDeclareTheConstantBlockAndColorRule)
 {
     // What can be checked without a compiler: the block at b0 with its four members in order,
     // the vertex input, and the colour product.
@@ -314,7 +314,7 @@ TEST(ShaderFiles, RepositoryShadersDeclareTheConstantBlockAndColourRule)
 
 TEST(Fonts, MissingFamilyFailsTheStage)
 {
-    GameRun run;
+    HeadlessRun run;
     headless::Gpu().fontFamilies = {u"Courier"};
     run.Run(0);
     ASSERT_EQ(headless::MessageBoxes().size(), 2u);

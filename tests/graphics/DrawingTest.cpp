@@ -67,7 +67,7 @@ TEST_F(Drawing, OverlayFramePutsTheOriginAtTheCentre)
     EXPECT_EQ(NewDraws()[0]->topology, gfx::Topology::LineList);
 }
 
-TEST_F(Drawing, ConstantsCarryTheMatricesTransposedAndTheColour)
+TEST_F(Drawing, ConstantsCarryTheMatricesTransposedAndTheColor)
 {
     app->graphics.drawWorld = Translate(1, 2, 3);
     app->graphics.viewMatrix = RotationY(0.5f);
@@ -84,8 +84,8 @@ TEST_F(Drawing, ConstantsCarryTheMatricesTransposedAndTheColour)
         for (int c = 0; c < 4; ++c)
             EXPECT_FLOAT_EQ(view[r][c], expected.m[r][c]);
     EXPECT_FLOAT_EQ(d.projection()[0][0], app->graphics.sceneProjection.m[0][0]);
-    EXPECT_EQ(d.drawColour(), (headless::Rgba{1, 0.5f, 0.25f, 1}));
-    EXPECT_EQ(d.DrawnColours()[0], (headless::Rgba{0.5f, 0.3f, 0.175f, 1}));
+    EXPECT_EQ(d.drawColor(), (headless::Rgba{1, 0.5f, 0.25f, 1}));
+    EXPECT_EQ(d.DrawnColors()[0], (headless::Rgba{0.5f, 0.3f, 0.175f, 1}));
 }
 
 TEST_F(Drawing, BoxShowsOnlyItsOuterFaces)
@@ -111,7 +111,7 @@ TEST_F(Drawing, FailedMappingsSkipTheCopyButStillDraw)
     ASSERT_EQ(draws.size(), 2u);
     // The second draw sees the first one's vertices, indices and constants.
     ExpectExtent(OverlayExtent(*draws[1]), 0, 10, 0, 10);
-    EXPECT_EQ(draws[1]->drawColour(), (headless::Rgba{1, 1, 1, 1}));
+    EXPECT_EQ(draws[1]->drawColor(), (headless::Rgba{1, 1, 1, 1}));
     const auto calls = headless::CallNames(-1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Unmap"), 3);   // the first draw's three
 }
@@ -129,7 +129,7 @@ TEST_F(Drawing, TextIsCutToTheBuffer)
     EXPECT_EQ(texts[0].size, 10.0f);
     EXPECT_EQ(texts[0].x, 540.0f);
     EXPECT_EQ(texts[0].y, 400.0f);
-    EXPECT_EQ(texts[0].colour, 0xFFFFFFFFu);
+    EXPECT_EQ(texts[0].color, 0xFFFFFFFFu);
     EXPECT_EQ(texts[0].flags, 0u);
     EXPECT_EQ(texts[1].ascii(), std::string(63, 'x'));
 }

@@ -1,6 +1,6 @@
 // Input through the real main loop: registration, the pump and the end-of-frame steps.
 #include "shell/Text.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/HeadlessRun.h"
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
@@ -11,7 +11,7 @@ using Devices = std::vector<std::tuple<uint16_t, uint16_t, uint32_t>>;
 
 TEST(InputScenario, RegistrationDetectsControllersAndBindsTheConfiguredKeys)
 {
-    GameRun run;
+    HeadlessRun run;
     run.Config("[game]\nDebug=1\n[controls]\nkForward=0x26\nkAction=0x10045\n");
     headless::SetController(2, ControllerState{});
     run.Run(0);
@@ -32,7 +32,7 @@ TEST(InputScenario, RegistrationDetectsControllersAndBindsTheConfiguredKeys)
 
 TEST(InputScenario, FailedRegistrationLogsTheCodeAndEndsTheProgram)
 {
-    GameRun run;
+    HeadlessRun run;
     run.Config("[game]\nDebug=1\n");
     headless::FailOperation("RegisterRawDevices", static_cast<Result>(0x80070005));
     EXPECT_EQ(run.Run(5), 0);
@@ -46,7 +46,7 @@ TEST(InputScenario, FailedRegistrationLogsTheCodeAndEndsTheProgram)
 
 TEST(InputScenario, TheFrameStepsSeeThisPumpsButtonsAndLastFramesMotion)
 {
-    GameRun run;
+    HeadlessRun run;
     headless::At(2).Mouse(0, 3, 1).Mouse(0x0004, 4, 0).KeyDown(0x57).UnreadableRawInput(static_cast<Result>(0x8007000E));
     headless::At(3).KeyDown(0x57).Mouse(0x0008);   // auto-repeat while held
     struct Seen {
@@ -85,7 +85,7 @@ TEST(InputScenario, AReadThatIsDroppedAppliesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        GameRun run;
+        HeadlessRun run;
         headless::At(2).Controller(1, a);
         c.drop(headless::At(2));
         c.drop(headless::At(2));
@@ -104,7 +104,7 @@ TEST(InputScenario, AReadThatIsDroppedAppliesNothing)
 
 TEST(InputScenario, ControllerReportsPollEveryControllerAndAVanishedOneKeepsItsState)
 {
-    GameRun run;
+    HeadlessRun run;
     ControllerState a;
     a.buttons = 0x1000;
     a.thumbRX = 32767;

@@ -82,7 +82,7 @@ std::string DescribeText(const headless::TextRecord& t)
 {
     char line[256];
     std::snprintf(line, sizeof line, "text \"%s\" size %g at %g %g colour %08x flags %u", t.ascii().c_str(),
-                  static_cast<double>(t.size), static_cast<double>(t.x), static_cast<double>(t.y), t.colour, t.flags);
+                  static_cast<double>(t.size), static_cast<double>(t.x), static_cast<double>(t.y), t.color, t.flags);
     return line;
 }
 

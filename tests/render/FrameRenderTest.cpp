@@ -1,7 +1,7 @@
 // The frame's draws through the real main loop, and the scene's colours by physics state.
 #include "graphics/DebugDrawer.h"
 #include "render/RenderFrame.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/HeadlessRun.h"
 #include "tests/support/StartedGraphics.h"
 
 namespace {
@@ -13,11 +13,11 @@ constexpr size_t kOverlayDraws = 86 + 4 + 19;
 constexpr size_t kPanelDraws = 121;
 constexpr size_t kPlainFrame = kSceneDraws + kOverlayDraws + kPanelDraws;
 
-headless::Rgba Rgba(const Colour& c) { return {c.r, c.g, c.b, c.a}; }
+headless::Rgba Rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 TEST(FrameRender, DrawsInOrderWithAndWithoutTheDebugView)
 {
-    GameRun run;
+    HeadlessRun run;
     headless::At(2).WindowKeyDown(0x76);   // F7
     run.Run(3);
     for (int frame = 0; frame <= 3; ++frame) {
@@ -48,8 +48,8 @@ TEST(FrameRender, DrawsInOrderWithAndWithoutTheDebugView)
             // Per object a green linear and a red angular velocity line from its origin.
             for (size_t k = 0; k < 8; ++k) {
                 const size_t first = kSceneDraws + debug - 16 + 2 * k;
-                EXPECT_EQ(draws[first]->DrawnColours()[0], (headless::Rgba{0, 1, 0, 1}));
-                EXPECT_EQ(draws[first + 1]->DrawnColours()[1], (headless::Rgba{1, 0, 0, 1}));
+                EXPECT_EQ(draws[first]->DrawnColors()[0], (headless::Rgba{0, 1, 0, 1}));
+                EXPECT_EQ(draws[first + 1]->DrawnColors()[1], (headless::Rgba{1, 0, 0, 1}));
             }
         }
         EXPECT_EQ(headless::TextsOfFrame(frame).size(), 7u);
@@ -66,7 +66,7 @@ TEST(FrameRender, DrawsInOrderWithAndWithoutTheDebugView)
 
 TEST(FrameRender, MouseTotalsBesideTheMouse)
 {
-    GameRun run;
+    HeadlessRun run;
     run.OnFrame([](App& app, int frame) {
         if (frame == 1) {
             app.input.mouse.totalX = 12.5f;
@@ -87,7 +87,7 @@ TEST(FrameRender, MouseTotalsBesideTheMouse)
 
 TEST(FrameRender, VSyncPresentsOnTheVerticalBlank)
 {
-    GameRun run;
+    HeadlessRun run;
     run.Config("[display]\nVSync=1\n");
     run.Run(0);
     bool presented = false;
@@ -119,19 +119,19 @@ protected:
     }
 };
 
-TEST_F(Scene, CubesAreColouredByActivationState)
+TEST_F(Scene, CubesAreColoredByActivationState)
 {
     const struct {
         int state;
-        Colour colour;
+        Color color;
     } cases[] = {{1, {0.9f, 1.1f, 2.0f, 1}}, {2, {1, 1, 1, 1}}, {3, {1, 0, 0, 1}}, {4, {0, 0, 0, 0}},
                  {5, {0, 0, 0, 0}}};
     for (const auto& c : cases) {
         app->simulation.sceneObjects[kCube2]->body->forceActivationState(c.state);
         const auto draws = DrawScene();
         ASSERT_EQ(draws.size(), kBoxes);
-        EXPECT_EQ(draws[4]->vertices()[0].r, c.colour.r) << c.state;
-        EXPECT_EQ(draws[4]->DrawnColours()[0], Rgba(c.colour)) << c.state;
+        EXPECT_EQ(draws[4]->vertices()[0].r, c.color.r) << c.state;
+        EXPECT_EQ(draws[4]->DrawnColors()[0], Rgba(c.color)) << c.state;
     }
 }
 
@@ -145,27 +145,27 @@ TEST_F(Scene, BoxesTakeTheirObjectsPoseAndSize)
         EXPECT_EQ(draws[i]->world()[3][1], pose.m[3][1]) << i;
         EXPECT_EQ(draws[i]->world()[3][2], pose.m[3][2]) << i;
         EXPECT_FLOAT_EQ(draws[i]->vertices()[6].x, halfX[i]) << i;
-        EXPECT_EQ(draws[i]->drawColour(), (headless::Rgba{1, 1, 1, 1}));
+        EXPECT_EQ(draws[i]->drawColor(), (headless::Rgba{1, 1, 1, 1}));
     }
-    EXPECT_EQ(draws[1]->DrawnColours()[0], (headless::Rgba{2, 1, 1, 1}));
+    EXPECT_EQ(draws[1]->DrawnColors()[0], (headless::Rgba{2, 1, 1, 1}));
     EXPECT_FLOAT_EQ(draws[0]->vertices()[6].y, 2.2f);
     EXPECT_FLOAT_EQ(draws[0]->vertices()[6].z, 5.5f);
 }
 
-TEST_F(Scene, PlayerColourTellsWhetherItIsAirborne)
+TEST_F(Scene, PlayerColorTellsWhetherItIsAirborne)
 {
     for (bool airborne : {false, true}) {
         app->simulation.playerAirborne = airborne;
         const auto draws = DrawScene();
         const headless::Rgba expected = airborne ? headless::Rgba{1.0f, 1.1f, 1.5f, 1} : headless::Rgba{0, 1, 0, 1};
-        EXPECT_EQ(draws[6]->DrawnColours()[0], expected);
+        EXPECT_EQ(draws[6]->DrawnColors()[0], expected);
         EXPECT_FLOAT_EQ(draws[6]->vertices()[6].y, 0.33f);
     }
 }
 
 TEST(FrameRender, GroundGridIsSevenBlackSegmentsAndAPost)
 {
-    GameRun run;
+    HeadlessRun run;
     run.Run(0);
     const auto draws = headless::DrawsOfFrame(0);
     const float far = 2.0f * 1.1f, post = 0.5f * 1.1f;
@@ -184,7 +184,7 @@ TEST(FrameRender, GroundGridIsSevenBlackSegmentsAndAPost)
             EXPECT_EQ(d.vertices()[end].y, segments[k][end].y);
             EXPECT_EQ(d.vertices()[end].z, segments[k][end].z);
         }
-        EXPECT_EQ(d.DrawnColours(), (std::vector<headless::Rgba>{{0, 0, 0, 1}, {0, 0, 0, 1}}));
+        EXPECT_EQ(d.DrawnColors(), (std::vector<headless::Rgba>{{0, 0, 0, 1}, {0, 0, 0, 1}}));
         EXPECT_EQ(d.world()[0][0], 1.0f);
         EXPECT_EQ(d.world()[3][1], 0.0f);
         EXPECT_EQ(d.view()[3][2], view.m[3][2]);
@@ -212,7 +212,7 @@ TEST_F(Scene, DebugLinesShowVelocitySpinAndContactNormalsToScale)
     ASSERT_GT(total, lines);
     const size_t first = before + total - lines;
     const auto expectLine = [](const headless::DrawRecord& d, const btVector3& from, const btVector3& to,
-                               headless::Rgba fromColour, headless::Rgba toColour) {
+                               headless::Rgba fromColor, headless::Rgba toColor) {
         ASSERT_EQ(d.vertices().size(), 2u);
         const btVector3 ends[2] = {from, to};
         for (size_t e = 0; e < 2; ++e) {
@@ -220,7 +220,7 @@ TEST_F(Scene, DebugLinesShowVelocitySpinAndContactNormalsToScale)
             EXPECT_NEAR(d.vertices()[e].y, ends[e].y(), 1e-5);
             EXPECT_NEAR(d.vertices()[e].z, ends[e].z(), 1e-5);
         }
-        EXPECT_EQ(d.DrawnColours(), (std::vector<headless::Rgba>{fromColour, toColour}));
+        EXPECT_EQ(d.DrawnColors(), (std::vector<headless::Rgba>{fromColor, toColor}));
     };
     const headless::Rgba green{0, 1, 0, 1}, red{1, 0, 0, 1}, black{0, 0, 0, 1};
     for (size_t k = 0; k < sim.sceneObjects.size(); ++k) {
@@ -255,10 +255,10 @@ TEST_F(Scene, DebugDrawerDrawsOnlyLines)
     drawer->drawSphere(btVector3(0, 0, 0), 1, {1, 1, 1});
     ASSERT_EQ(headless::Draws().size(), before + 2);
     const headless::DrawRecord& first = headless::Draws()[before];
-    EXPECT_EQ(first.DrawnColours(), (std::vector<headless::Rgba>{{1, 0, 0, 1}, {1, 0, 0, 1}}));
+    EXPECT_EQ(first.DrawnColors(), (std::vector<headless::Rgba>{{1, 0, 0, 1}, {1, 0, 0, 1}}));
     EXPECT_EQ(first.vertices()[1].z, 5.0f);
     EXPECT_EQ(first.topology, gfx::Topology::LineList);
-    EXPECT_EQ(headless::Draws()[before + 1].DrawnColours(),
+    EXPECT_EQ(headless::Draws()[before + 1].DrawnColors(),
               (std::vector<headless::Rgba>{{0, 1, 0, 1}, {0, 0, 0.5f, 1}}));
 }
 
@@ -269,7 +269,7 @@ TEST(FrameRender, DegenerateFiguresDrawWithoutFailing)
 {
     // A window of height 0 (projections built as for one pixel), a machine reporting no memory
     // (an infinite memory share, drawn as it comes): the run draws and ends normally.
-    GameRun run;
+    HeadlessRun run;
     run.Config("[display]\nWindowHeight=0\n");
     headless::System().totalPhysicalMemory = 0;
     EXPECT_EQ(run.Run(2), 0);

@@ -16,17 +16,17 @@ std::vector<const headless::DrawRecord*> Slice(const std::vector<const headless:
     return {draws.begin() + static_cast<ptrdiff_t>(first), draws.begin() + static_cast<ptrdiff_t>(first + count)};
 }
 
-headless::Rgba Rgba(const Colour& c) { return {c.r, c.g, c.b, c.a}; }
+headless::Rgba Rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 TEST(ButtonStateColor, ByState)
 {
     const struct {
         uint8_t state;
-        Colour colour;
+        Color color;
     } cases[] = {{0, {1, 1, 1, 1}}, {1, {0, 1, 0, 1}}, {2, {0, 0, 1, 1}}, {3, {1, 0, 0, 1}}, {4, {1, 1, 1, 1}},
                  {255, {1, 1, 1, 1}}};
     for (const auto& c : cases)
-        EXPECT_EQ(Rgba(ButtonStateColor(static_cast<ButtonState>(c.state))), Rgba(c.colour)) << int(c.state);
+        EXPECT_EQ(Rgba(ButtonStateColor(static_cast<ButtonState>(c.state))), Rgba(c.color)) << int(c.state);
 }
 
 TEST_F(InputDisplay, KeyboardSpansItsLayoutAtTheFrameAnchor)
@@ -40,8 +40,8 @@ TEST_F(InputDisplay, KeyboardSpansItsLayoutAtTheFrameAnchor)
     for (const auto* d : draws) {
         EXPECT_EQ(d->count, 6u);
         EXPECT_EQ(d->start, 0u);
-        white += d->drawColour() == headless::Rgba{1, 1, 1, 1};
-        grey += d->drawColour() == Rgba(kIdleGrey);
+        white += d->drawColor() == headless::Rgba{1, 1, 1, 1};
+        grey += d->drawColor() == Rgba(kIdleGrey);
     }
     EXPECT_EQ(white, 7);
     EXPECT_EQ(grey, 79);
@@ -72,7 +72,7 @@ Rect WindowRect(const headless::DrawRecord& draw)
 }
 
 // The element is drawn over exactly that rectangle, in one colour throughout.
-void ExpectElement(const headless::DrawRecord& draw, const char* name, const Rect& expected, headless::Rgba colour)
+void ExpectElement(const headless::DrawRecord& draw, const char* name, const Rect& expected, headless::Rgba color)
 {
     SCOPED_TRACE(name);
     const Rect r = WindowRect(draw);
@@ -80,8 +80,8 @@ void ExpectElement(const headless::DrawRecord& draw, const char* name, const Rec
     EXPECT_NEAR(r.top, expected.top, kTolerance);
     EXPECT_NEAR(r.right, expected.right, kTolerance);
     EXPECT_NEAR(r.bottom, expected.bottom, kTolerance);
-    for (const headless::Rgba& c : draw.DrawnColours())
-        ASSERT_EQ(c, colour);
+    for (const headless::Rgba& c : draw.DrawnColors())
+        ASSERT_EQ(c, color);
 }
 
 struct TableElement {
@@ -163,10 +163,10 @@ void ExpectTable(App& app, void (*draw)(GraphicsState&, const InputTable&, float
         ASSERT_EQ(headless::Draws().size() - before, table.size());
         for (size_t i = 0; i < table.size(); ++i) {
             const TableElement& e = table[i];
-            const headless::Rgba colour = !e.record ? Rgba(kIdleGrey)
+            const headless::Rgba color = !e.record ? Rgba(kIdleGrey)
                                           : e.record == record ? headless::Rgba{0, 0, 1, 1}
                                                                : headless::Rgba{1, 1, 1, 1};
-            ExpectElement(headless::Draws()[before + i], e.name, {e.left, e.top, e.right, e.bottom}, colour);
+            ExpectElement(headless::Draws()[before + i], e.name, {e.left, e.top, e.right, e.bottom}, color);
         }
     }
 }
@@ -224,10 +224,10 @@ TEST_F(InputDisplay, ControllerElementByElement)
         ASSERT_EQ(headless::Draws().size() - before, std::size(table));
         for (size_t i = 0; i < std::size(table); ++i) {
             const auto& e = table[i];
-            const headless::Rgba colour = !e.record ? Rgba(kIdleGrey)
+            const headless::Rgba color = !e.record ? Rgba(kIdleGrey)
                                           : e.record == button ? headless::Rgba{0, 0, 1, 1}
                                                                : headless::Rgba{1, 1, 1, 1};
-            ExpectElement(headless::Draws()[before + i], e.name, {e.left, e.top, e.right, e.bottom}, colour);
+            ExpectElement(headless::Draws()[before + i], e.name, {e.left, e.top, e.right, e.bottom}, color);
         }
     }
 }

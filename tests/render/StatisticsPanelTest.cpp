@@ -143,11 +143,11 @@ TEST_F(Panel, FirstFrameShowsMinusOnePercent)
     }
 }
 
-TEST_F(Panel, FrameBarColourAndLengthByFrameCount)
+TEST_F(Panel, FrameBarColorAndLengthByFrameCount)
 {
     const struct {
         int32_t n;
-        headless::Rgba colour;
+        headless::Rgba color;
         double length;   // after the cut to whole pixels
     } cases[] = {{0, {1, 0, 0, 1}, 0},
                  {255, {0, 1, 0, 1}, 199},
@@ -158,7 +158,7 @@ TEST_F(Panel, FrameBarColourAndLengthByFrameCount)
         const auto draws = Draw();
         ASSERT_EQ(draws.size(), kCount);
         const headless::DrawRecord& bar = *draws[kFrameBar];
-        EXPECT_EQ(bar.DrawnColours().front(), c.colour) << c.n;
+        EXPECT_EQ(bar.DrawnColors().front(), c.color) << c.n;
         const Extent e = OverlayExtent(bar);
         EXPECT_NEAR(e.right - e.left, c.length, 1e-3) << c.n;
         EXPECT_NEAR(e.bottom, 300 - 426, 1e-3);   // window rows 416 … 426, that is H − 184 … H − 174
@@ -221,7 +221,7 @@ TEST_F(Panel, MemoryFigures)
 TEST_F(Panel, EveryPanelDrawUsesWhitePerDraw)
 {
     for (const auto* d : Draw())
-        EXPECT_EQ(d->drawColour(), (headless::Rgba{1, 1, 1, 1}));
+        EXPECT_EQ(d->drawColor(), (headless::Rgba{1, 1, 1, 1}));
 }
 
 } // namespace

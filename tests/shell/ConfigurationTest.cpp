@@ -1,6 +1,6 @@
 #include "platform/headless/Headless.h"
 #include "platform/headless/RecordedCalls.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/HeadlessRun.h"
 #include "render/CpuUsageSampler.h"
 #include "shell/DebugConsole.h"
 #include "shell/GameConfig.h"
@@ -202,7 +202,7 @@ TEST(Configuration, NoValuePutsANonFiniteNumberIntoTheGame)
     stick.thumbLY = 32767;
     for (const char* file : files) {
         SCOPED_TRACE(file);
-        GameRun run;
+        HeadlessRun run;
         run.Config(file);
         // Large mouse motion and a stick held over, both turning the camera, and the player walking.
         for (int frame = 10; frame < 24; ++frame)

@@ -6,7 +6,7 @@ namespace {
 
 const std::u16string kBlank = u"\r" + std::u16string(60, u' ') + u"\r";
 
-class DebugConsoleTest : public ::testing::Test {
+class DebugConsoleOutput : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -17,14 +17,14 @@ protected:
     DebugConsole console;
 };
 
-TEST_F(DebugConsoleTest, StatusLineFormat)
+TEST_F(DebugConsoleOutput, StatusLineFormat)
 {
     console.UpdateStatusLine(0.05, 12.0f, -3.0f);
     EXPECT_EQ(headless::ConsoleText(), kBlank + u"12.000000 (X) -3.000000 (Y)");
     EXPECT_EQ(console.statusAccumulator, 0.0f);
 }
 
-TEST_F(DebugConsoleTest, StatusLineCadence)
+TEST_F(DebugConsoleOutput, StatusLineCadence)
 {
     const struct {
         double frame;
@@ -46,7 +46,7 @@ TEST_F(DebugConsoleTest, StatusLineCadence)
     }
 }
 
-TEST_F(DebugConsoleTest, EveryFifthFrameAtTenMilliseconds)
+TEST_F(DebugConsoleOutput, EveryFifthFrameAtTenMilliseconds)
 {
     for (int frame = 1; frame <= 10; ++frame) {
         const size_t before = headless::ConsoleText().size();
@@ -55,14 +55,14 @@ TEST_F(DebugConsoleTest, EveryFifthFrameAtTenMilliseconds)
     }
 }
 
-TEST_F(DebugConsoleTest, FailureLine)
+TEST_F(DebugConsoleOutput, FailureLine)
 {
     console.WriteFailure(-1);
     console.WriteFailure(static_cast<Result>(0x80070005u));
     EXPECT_EQ(headless::ConsoleText(), u"ERROR: -1\nERROR: -2147024891\n");
 }
 
-TEST_F(DebugConsoleTest, WritesAreDroppedWithDebugOff)
+TEST_F(DebugConsoleOutput, WritesAreDroppedWithDebugOff)
 {
     console.enabled = false;
     EXPECT_EQ(console.Write(u"anything"), 0);
@@ -71,7 +71,7 @@ TEST_F(DebugConsoleTest, WritesAreDroppedWithDebugOff)
     EXPECT_EQ(headless::ConsoleText(), u"");
 }
 
-TEST_F(DebugConsoleTest, AFailedWriteIsReportedAndTheNextOneWorks)
+TEST_F(DebugConsoleOutput, AFailedWriteIsReportedAndTheNextOneWorks)
 {
     headless::FailOperation("WriteConsoleText", static_cast<Result>(0x80070006u));
     EXPECT_EQ(console.Write(u"lost"), static_cast<Result>(0x80070006u));

@@ -7,7 +7,7 @@ namespace {
 // A number the failure table does not list.
 constexpr FailureCode kUnlisted = static_cast<FailureCode>(9);
 
-class ErrorReportTest : public ::testing::Test {
+class ErrorReport : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -21,7 +21,7 @@ protected:
     Result lastResult = 0;
 };
 
-TEST_F(ErrorReportTest, SuccessCodesAreStoredAndShowNothing)
+TEST_F(ErrorReport, SuccessCodesAreStoredAndShowNothing)
 {
     for (Result code : {0, 1, 0x7FFFFFFF}) {
         EXPECT_TRUE(CheckResult(Reporter(), FailureCode::CreateSwapChain, code));
@@ -31,7 +31,7 @@ TEST_F(ErrorReportTest, SuccessCodesAreStoredAndShowNothing)
     EXPECT_EQ(headless::ConsoleText(), u"");
 }
 
-TEST_F(ErrorReportTest, FailureLogsThenShowsTheFormattedBox)
+TEST_F(ErrorReport, FailureLogsThenShowsTheFormattedBox)
 {
     const Result code = static_cast<Result>(0x887A0001u);   // no system text on this machine
     EXPECT_FALSE(CheckResult(Reporter(), FailureCode::CreateSwapChain, code));
@@ -43,7 +43,7 @@ TEST_F(ErrorReportTest, FailureLogsThenShowsTheFormattedBox)
               u"Unable to create swapchain.\nError code: Unknown error 0x887A0001 (0x887A0001)");
 }
 
-TEST_F(ErrorReportTest, MessageTexts)
+TEST_F(ErrorReport, MessageTexts)
 {
     const struct {
         FailureCode failureCode;
@@ -69,7 +69,7 @@ TEST_F(ErrorReportTest, MessageTexts)
     }
 }
 
-TEST_F(ErrorReportTest, FailureLineOfMinusOne)
+TEST_F(ErrorReport, FailureLineOfMinusOne)
 {
     EXPECT_FALSE(CheckResult(Reporter(), kUnlisted, -1));
     EXPECT_EQ(headless::ConsoleText(), u"ERROR: -1\n");

@@ -5,7 +5,7 @@
 
 namespace {
 
-class MainLoopTest : public ::testing::Test {
+class MainLoop : public ::testing::Test {
 protected:
     void SetUp() override { headless::Reset(); }
     int Run(int showCommand = 5)
@@ -21,7 +21,7 @@ size_t Find(const std::u16string& text, const std::u16string& part, size_t from 
     return text.find(part, from);
 }
 
-TEST_F(MainLoopTest, StartUpTextsInOrderWithDebugOn)
+TEST_F(MainLoop, StartUpTextsInOrderWithDebugOn)
 {
     headless::SetConfigFile("[game]\nDebug=1\n");
     headless::At(2).Quit(0);
@@ -42,7 +42,7 @@ TEST_F(MainLoopTest, StartUpTextsInOrderWithDebugOn)
     EXPECT_EQ(text.substr(text.size() - 5), u"done\n");
 }
 
-TEST_F(MainLoopTest, DebugOffWritesNothingAndOpensNoConsole)
+TEST_F(MainLoop, DebugOffWritesNothingAndOpensNoConsole)
 {
     headless::At(3).Quit(0);
     EXPECT_EQ(Run(), 0);
@@ -51,7 +51,7 @@ TEST_F(MainLoopTest, DebugOffWritesNothingAndOpensNoConsole)
     EXPECT_EQ(app->frameCounter, 4u);
 }
 
-TEST_F(MainLoopTest, WindowCursorAndModeAfterStartUp)
+TEST_F(MainLoop, WindowCursorAndModeAfterStartUp)
 {
     headless::SetConfigFile("[display]\nWindowWidth=1024\nWindowHeight=700\nWindowX=30\nWindowY=40\nBorderless=1\n");
     headless::At(0).Quit(0);
@@ -75,7 +75,7 @@ TEST_F(MainLoopTest, WindowCursorAndModeAfterStartUp)
     EXPECT_EQ(app->game.mode, kModePlaying);
 }
 
-TEST_F(MainLoopTest, QuitInTheMiddleOfAPump)
+TEST_F(MainLoop, QuitInTheMiddleOfAPump)
 {
     headless::SetConfigFile("[game]\nDebug=1\n");
     headless::SetClock(60, 60);   // slow frames: the status line is rewritten every frame
@@ -96,7 +96,7 @@ TEST_F(MainLoopTest, QuitInTheMiddleOfAPump)
     EXPECT_NE(text.find(u" (Y)Main loop terminated!\n"), std::u16string::npos);
 }
 
-TEST_F(MainLoopTest, WindowKeysActOnEveryKeyDown)
+TEST_F(MainLoop, WindowKeysActOnEveryKeyDown)
 {
     headless::At(1).WindowKeyDown(0x76).WindowKeyDown(0x76);   // F7 twice in one frame
     headless::At(2).WindowKeyDown(0xBC).WindowKeyDown(0xBC);   // comma twice
@@ -117,14 +117,14 @@ TEST_F(MainLoopTest, WindowKeysActOnEveryKeyDown)
     EXPECT_TRUE(app->game.debugView);
 }
 
-TEST_F(MainLoopTest, ClosingTheWindowEndsTheLoopWithExitCodeZero)
+TEST_F(MainLoop, ClosingTheWindowEndsTheLoopWithExitCodeZero)
 {
     headless::At(5).DestroyWindow();
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(app->frameCounter, 6u);
 }
 
-TEST_F(MainLoopTest, FrameTimeFollowsTheClock)
+TEST_F(MainLoop, FrameTimeFollowsTheClock)
 {
     headless::SetClock(2300, 16);
     headless::At(1).Quit(0);

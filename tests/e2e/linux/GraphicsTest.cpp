@@ -23,7 +23,7 @@ struct Vertex {
 
 struct Constants {   // the program's 208-byte block: three matrices and the draw colour
     float world[16], view[16], projection[16];
-    float colour[4];
+    float color[4];
 };
 static_assert(sizeof(Constants) == 208);
 
@@ -94,7 +94,7 @@ protected:
         gfx::VSSetConstantBuffer(d.context, 0, constants);
         gfx::ClearRenderTargetView(d.context, d.target, kClear);
         gfx::ClearDepthStencilView(d.context, d.depth, gfx::kClearDepth, 1.0f, 0);
-        SetDrawColour(1, 1, 1, 1);
+        SetDrawColor(1, 1, 1, 1);
     }
 
     void TearDown() override
@@ -106,15 +106,15 @@ protected:
         gfx::Release(constants);
     }
 
-    void SetDrawColour(float r, float g, float b, float a)
+    void SetDrawColor(float r, float g, float b, float a)
     {
         Constants block{};
         for (int i = 0; i < 4; ++i)
             block.world[i * 5] = block.view[i * 5] = block.projection[i * 5] = 1.0f;
-        block.colour[0] = r;
-        block.colour[1] = g;
-        block.colour[2] = b;
-        block.colour[3] = a;
+        block.color[0] = r;
+        block.color[1] = g;
+        block.color[2] = b;
+        block.color[3] = a;
         void* mapped = nullptr;
         ASSERT_EQ(gfx::Map(d.context, constants, gfx::MapType::WriteDiscard, &mapped), 0);
         std::memcpy(mapped, &block, sizeof block);
@@ -145,9 +145,9 @@ TEST_F(GraphicsTest, ClearFillsTheTarget)
     EXPECT_TRUE(IsClear(p)) << Describe(p);
 }
 
-TEST_F(GraphicsTest, ProgramShaderMultipliesVertexColourByTheBlocksDrawColour)
+TEST_F(GraphicsTest, ProgramShaderMultipliesVertexColorByTheBlocksDrawColor)
 {
-    SetDrawColour(1.0f, 1.0f, 0.5f, 1.0f);
+    SetDrawColor(1.0f, 1.0f, 0.5f, 1.0f);
     DrawTriangles({V(-1, -1, 0.5f, 1, 0.5f, 1), V(0, 3, 0.5f, 1, 0.5f, 1), V(3, -1, 0.5f, 1, 0.5f, 1)});
     const Pixel p = Centre();
     EXPECT_TRUE(Near(p, 255, 128, 128)) << Describe(p);

@@ -26,7 +26,7 @@ std::wstring TempFile(const wchar_t* name)
     return std::wstring(folder) + name;
 }
 
-const char kColourShader[] = R"(
+const char kColorShader[] = R"(
 cbuffer ObjectConstants : register(b0) { float4 tint; };
 struct VertexIn { float3 position : POSITION; float4 colour : COLOR; };
 struct PixelIn { float4 position : SV_POSITION; float4 colour : COLOR; };
@@ -153,7 +153,7 @@ TEST(DisplaySystem, PrimaryOutputListsTheDesktopMode)
 TEST(ShaderCompiler, CompilesFilesAndReportsMissingOrBrokenOnes)
 {
     const std::wstring good = TempFile(L"glimmerfen-good.hlsl"), broken = TempFile(L"glimmerfen-broken.hlsl");
-    std::ofstream(good.c_str()) << kColourShader;
+    std::ofstream(good.c_str()) << kColorShader;
     std::ofstream(broken.c_str()) << "float4 VShader( : SV_POSITION {";
 
     struct Case { const std::wstring* path; const char* entry; const char* profile; bool compiles; };
@@ -179,10 +179,10 @@ TEST(ShaderCompiler, CompilesFilesAndReportsMissingOrBrokenOnes)
     DeleteFileW(broken.c_str());
 }
 
-TEST_F(GraphicsTest, TriangleDrawnThroughTheBoundaryLandsWithItsVertexColour)
+TEST_F(GraphicsTest, TriangleDrawnThroughTheBoundaryLandsWithItsVertexColor)
 {
     const std::wstring path = TempFile(L"glimmerfen-colour.hlsl");
-    std::ofstream(path.c_str()) << kColourShader;
+    std::ofstream(path.c_str()) << kColorShader;
     gfx::Blob *vertexCode = nullptr, *pixelCode = nullptr;
     ASSERT_EQ(gfx::CompileShaderFromFile(reinterpret_cast<const char16_t*>(path.c_str()), "VShader", "vs_4_0",
                                          &vertexCode), 0);
@@ -305,9 +305,9 @@ TEST_F(FontFixture, FamiliesMustExistOnTheSystem)
     }
 }
 
-TEST_F(FontFixture, TextAppearsAtItsTopLeftCornerInItsColour)
+TEST_F(FontFixture, TextAppearsAtItsTopLeftCornerInItsColor)
 {
-    struct Case { uint32_t colour; int x, y; Pixel dominant; };
+    struct Case { uint32_t color; int x, y; Pixel dominant; };
     const Case cases[] = {
         {0xFFFFFFFFu, 10, 10, {255, 255, 255, 255}},
         {0xFF0000FFu, 100, 60, {255, 0, 0, 255}},   // 0xAABBGGRR: red lives in the low byte
@@ -315,7 +315,7 @@ TEST_F(FontFixture, TextAppearsAtItsTopLeftCornerInItsColour)
     };
     for (const Case& c : cases) {
         Clear(0, 0, 0);
-        gfx::DrawString(courier_, Context(), u"FPS: 59.50 (12)", 10.0f, float(c.x), float(c.y), c.colour, 0);
+        gfx::DrawString(courier_, Context(), u"FPS: 59.50 (12)", 10.0f, float(c.x), float(c.y), c.color, 0);
         const std::vector<Pixel> pixels = ReadBack();
         const Box box = Inked(pixels);
         ASSERT_GE(box.right, 0) << "nothing drawn at " << c.x << "," << c.y;
@@ -332,9 +332,9 @@ TEST_F(FontFixture, TextAppearsAtItsTopLeftCornerInItsColour)
         for (const Pixel& p : pixels)
             if (p.r + p.g + p.b > brightest.r + brightest.g + brightest.b)
                 brightest = p;
-        EXPECT_EQ(brightest.r, c.dominant.r) << std::hex << c.colour;
-        EXPECT_EQ(brightest.g, c.dominant.g) << std::hex << c.colour;
-        EXPECT_EQ(brightest.b, c.dominant.b) << std::hex << c.colour;
+        EXPECT_EQ(brightest.r, c.dominant.r) << std::hex << c.color;
+        EXPECT_EQ(brightest.g, c.dominant.g) << std::hex << c.color;
+        EXPECT_EQ(brightest.b, c.dominant.b) << std::hex << c.color;
     }
 }
 

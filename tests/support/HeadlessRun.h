@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-class GameRun {
+class HeadlessRun {
 public:
-    GameRun() { headless::Reset(); }
+    HeadlessRun() { headless::Reset(); }
 
     void Config(const std::string& text) { headless::SetConfigFile(text); }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(StartupFailure, ThirdStageEndsStartUpWithItsGeneralBox)
+TEST(EntryStageFailure, ThirdStageEndsStartUpWithItsGeneralBox)
 {
     headless::Reset();
     headless::SetConfigFile("[game]\nDebug=1\n");
