@@ -33,10 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Require(Finite(graphics->sceneProjection), "scene projection finite");
     Require(Finite(graphics->overlayProjection), "overlay projection finite");
 
-    auto simulation = std::make_unique<Simulation>();
-    int32_t followedIndex = 0;
-    InitPhysics(*simulation, nullptr, followedIndex, console);
+    // One world for every input, put back at its start each time: building a Bullet world per
+    // input (its pools are mapped and unmapped) made this harness forty times slower.
+    static Simulation* const simulation = [] {
+        auto* created = new Simulation;
+        int32_t ignored = 0;
+        DebugConsole quiet;
+        InitPhysics(*created, nullptr, ignored, quiet);
+        return created;
+    }();
+    ResetScene(*simulation);
+    simulation->platformPhase = 0.0;
+    simulation->playerAirborne = false;
+    simulation->camera = CameraRig();
     EnterPlayingMode(*simulation);
+    int32_t followedIndex = 0;
     InputState input;
     input.table.BindKeys(config);
     input.mouse.deltaX = 40.0f;
