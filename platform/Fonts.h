@@ -20,8 +20,10 @@ Result CreateFontWrapper(FontFactory* factory, Device* device, const char16_t* f
 
 // Draws text (zero-terminated UTF-16) with its top-left corner at pixel (x, y) of the window,
 // size in pixels, colour 0xAABBGGRR. Flags 0: left- and top-aligned. The depth, blend and
-// rasterizer states, the index buffer and constant-buffer bindings are left as they were; the
-// vertex buffer binding, input layout, topology and shader stages may be changed.
+// rasterizer states, the viewport, the render targets, the index buffer and constant-buffer
+// bindings are left as they were; the vertex buffer binding, input layout, topology, shader stages
+// and pixel-stage resources and samplers may be changed, and the caller binds again what it draws
+// with next (the backend saves nothing of them).
 void DrawString(Font* font, Context* context, const char16_t* text, float size, float x, float y,
                 uint32_t color, uint32_t flags);
 

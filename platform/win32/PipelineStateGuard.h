@@ -1,6 +1,8 @@
 #pragma once
-// Saves every piece of immediate-context state the text renderer changes and puts it back when
-// it goes out of scope, so text can be drawn in the middle of any pass.
+// Keeps the output states the text contract promises to leave alone (rasterizer, blend, depth and
+// stencil): saved on construction, put back when it goes out of scope. The input assembler and the
+// shader stages are the caller's to rebind after text, so they are neither saved nor restored; each
+// Get and Set costs a call into the driver per string.
 #include "platform/win32/Win32Common.h"
 #include <d3d11.h>
 
@@ -15,17 +17,6 @@ public:
 
 private:
     ID3D11DeviceContext* context_;
-    ID3D11InputLayout* inputLayout_ = nullptr;
-    D3D11_PRIMITIVE_TOPOLOGY topology_ = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
-    ID3D11Buffer* vertexBuffer_ = nullptr;
-    UINT vertexStride_ = 0, vertexOffset_ = 0;
-    ID3D11VertexShader* vertexShader_ = nullptr;
-    ID3D11GeometryShader* geometryShader_ = nullptr;
-    ID3D11HullShader* hullShader_ = nullptr;
-    ID3D11DomainShader* domainShader_ = nullptr;
-    ID3D11PixelShader* pixelShader_ = nullptr;
-    ID3D11ShaderResourceView* pixelResource_ = nullptr;
-    ID3D11SamplerState* pixelSampler_ = nullptr;
     ID3D11RasterizerState* rasterizer_ = nullptr;
     ID3D11BlendState* blend_ = nullptr;
     FLOAT blendFactor_[4] = {};
