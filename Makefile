@@ -1,8 +1,8 @@
 # make run         - set up what is missing, build, and run the game (native Linux build)
 # make run-windows - the same with the Windows build under Wine
 # make test        - set up, build, and run every test (unit and scenario, sanitizers, Valgrind,
-#                    short fuzzing and soak passes, end-to-end of the Windows build under Wine,
-#                    the native backend's tests)
+#                    short fuzzing and soak passes, end-to-end of the Windows build under Wine
+#                    and of the native build)
 # make bench        - frame benchmarks on the headless backend, then the game beside a
 #                     clear-and-present loop on the real device (the Windows build under Wine)
 # make bench-native - the native program's speed on this machine's OpenGL
@@ -110,7 +110,7 @@ e2e: build build-win dist
 readme-shot: build build-win
 	bash scripts/e2e.sh $(WIN) $(BUILD) --readme-shot docs/glimmerfen.png --gtest_filter='GameTest.Scene*'
 
-# The native backend's tests in a private Xvfb (SDL2, OpenGL, glslang, SPIRV-Cross, FreeType).
+# The native program in a private Xvfb: its backend's tests, then the same runner as e2e.
 e2e-native: build
 	bash scripts/e2e-native.sh $(BUILD)
 

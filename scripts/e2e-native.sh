@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end tests of the native Linux build, in a private Xvfb started and stopped here (by
-# process id, pass or fail): the Linux backend's own tests (SDL2, OpenGL on llvmpipe, glslang,
-# SPIRV-Cross, FreeType, fontconfig).
+# process id, pass or fail):
+#   1. the Linux backend's own tests (SDL2, OpenGL on llvmpipe, glslang, FreeType);
+#   2. the game itself, with the checks the Windows build gets under Wine (same runner).
 #
 #   scripts/e2e-native.sh BUILD [gtest arguments...]
 #
@@ -19,6 +20,15 @@ trap glimmerfen_xvfb_stop EXIT
 glimmerfen_xvfb_start
 echo "[e2e-native] Xvfb on $DISPLAY (pid $GLIMMERFEN_XVFB_PID), results in $out"
 
-echo "[e2e-native] Linux backend tests"
-cd "$out"
-GLIMMERFEN_REPO=$repo timeout 600 "$build/glimmerfen_linux_tests" --gtest_brief=1 "$@"
+status=0
+if [ -x "$build/glimmerfen_linux_tests" ]; then
+    echo "[e2e-native] Linux backend tests"
+    (cd "$out" && GLIMMERFEN_REPO=$repo timeout 600 "$build/glimmerfen_linux_tests" --gtest_brief=1 "$@") || status=1
+fi
+
+echo "[e2e-native] the native game"
+# The package test is the Windows zip's; the frame counter stands in for Wine's trace of Present.
+GLIMMERFEN_LAUNCH=native GLIMMERFEN_EXE=$build/glimmerfen-native GLIMMERFEN_REPO=$repo GLIMMERFEN_E2E_OUT=$out \
+GLIMMERFEN_FRAME_COUNTER=$build/libglimmerfen_frame_counter.so \
+    timeout 1800 "$build/glimmerfen_e2e" --gtest_brief=1 --gtest_filter='-Package.*' "$@" || status=1
+exit $status

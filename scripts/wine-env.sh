@@ -11,11 +11,10 @@
 #
 #   GLIMMERFEN_CACHE       machine-wide cache folder (default /var/cache/glimmerfen)
 #   GLIMMERFEN_WINEPREFIX  the prefix to use (default $GLIMMERFEN_CACHE/wineprefix)
-#   GLIMMERFEN_XVFB_SIZE   screen of the private X server (default 1920x1080x24)
+#   GLIMMERFEN_XVFB_SIZE   screen of the private X server (see xvfb-env.sh)
 
 : "${GLIMMERFEN_CACHE:=/var/cache/glimmerfen}"
 : "${GLIMMERFEN_WINEPREFIX:=$GLIMMERFEN_CACHE/wineprefix}"
-: "${GLIMMERFEN_XVFB_SIZE:=1920x1080x24}"
 
 export WINEPREFIX=$GLIMMERFEN_WINEPREFIX
 export WINEARCH=win64
@@ -28,8 +27,7 @@ export LP_NUM_THREADS=0
 # fresh prefix stops to offer downloading them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-GLIMMERFEN_XVFB_PID=
-GLIMMERFEN_XVFB_DISPLAY=
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb-env.sh"
 
 _glimmerfen_log() { printf '[wine-env] %s\n' "$*" >&2; }
 
@@ -57,49 +55,9 @@ glimmerfen_wine_prepare() {
     ) 9>"$WINEPREFIX.lock"
 }
 
-# Starts a private X server on a display number the server picks itself
-# (-displayfd), exports DISPLAY, and remembers the pid for glimmerfen_xvfb_stop.
-glimmerfen_xvfb_start() {
-    local fifo dir
-    dir=$(mktemp -d "${TMPDIR:-/tmp}/glimmerfen-xvfb.XXXXXX") || return 1
-    fifo=$dir/displayfd
-    mkfifo "$fifo" || return 1
-    Xvfb -displayfd 9 -screen 0 "$GLIMMERFEN_XVFB_SIZE" -nolisten tcp -noreset \
-        9>"$fifo" >"$dir/xvfb.log" 2>&1 &
-    GLIMMERFEN_XVFB_PID=$!
-    local number=
-    read -r -t 30 number <"$fifo" || true
-    if [ -z "$number" ] || ! kill -0 "$GLIMMERFEN_XVFB_PID" 2>/dev/null; then
-        _glimmerfen_log "Xvfb did not start: $(cat "$dir/xvfb.log")"
-        glimmerfen_xvfb_stop
-        rm -rf "$dir"
-        return 1
-    fi
-    rm -rf "$dir"
-    GLIMMERFEN_XVFB_DISPLAY=:$number
-    export DISPLAY=$GLIMMERFEN_XVFB_DISPLAY
-    local i
-    for i in $(seq 1 100); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    _glimmerfen_log "Xvfb on $DISPLAY does not answer"
-    glimmerfen_xvfb_stop
-    return 1
-}
-
 # Wine's helper processes (explorer, services) outlive the program by a few
 # seconds; letting them end before the X server goes keeps them from dying
 # with "X connection broken". Bounded, since another run may share the prefix.
 glimmerfen_wine_settle() {
     timeout 20 wineserver -w 2>/dev/null || true
-}
-
-glimmerfen_xvfb_stop() {
-    [ -n "$GLIMMERFEN_XVFB_PID" ] || return 0
-    glimmerfen_wine_settle
-    kill "$GLIMMERFEN_XVFB_PID" 2>/dev/null
-    wait "$GLIMMERFEN_XVFB_PID" 2>/dev/null
-    GLIMMERFEN_XVFB_PID=
-    GLIMMERFEN_XVFB_DISPLAY=
 }

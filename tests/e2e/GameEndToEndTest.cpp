@@ -1,6 +1,6 @@
-// The Windows build of the game under Wine in a private X server, driven like a player would:
-// keys and buttons through xdotool, checks on screenshot pixels at the places the layouts of the
-// input display give. Positions below are for a borderless 1440 x 900 window at 0, 0, so screen
+// The game (the Windows build under Wine, or the native build) in a private X server, driven
+// like a player would: keys and buttons through xdotool, checks on screenshot pixels at the
+// places the layouts of the input display give. Positions below are for a borderless 1440 x 900 window at 0, 0, so screen
 // pixels are window pixels; the overlay origin is the window centre, y up.
 #include "GameRun.h"
 #include <gtest/gtest.h>
@@ -398,15 +398,6 @@ TEST_F(GameTest, InputFloodingNeitherCrashesNorHangs)
 
 // ---- start-up reports
 
-std::vector<std::string> MessageBoxTexts(const std::string& log)
-{
-    std::vector<std::string> texts;
-    const std::regex box(R"(MSGBOX_OnInit L"([^"]*)\")");
-    for (std::sregex_iterator it(log.begin(), log.end(), box), end; it != end; ++it)
-        texts.push_back((*it)[1]);
-    return texts;
-}
-
 // Dismisses message boxes titled "Error" until the run ends; returns how many were closed.
 int DismissErrorBoxes(GameRun& run)
 {
@@ -414,7 +405,7 @@ int DismissErrorBoxes(GameRun& run)
     const auto end = e2e::Clock::now() + e2e::kGenerousTimeout;
     while (run.Running() && e2e::Clock::now() < end) {
         if (auto box = e2e::FindWindow("Error")) {
-            run.Xdotool("key --window " + *box + " Return");
+            e2e::PressReturnIn(*box);
             ++closed;
             // Wait for that box to go before looking for the next one.
             for (int i = 0; i < 100 && e2e::FindWindow("Error") == box; ++i)
@@ -445,7 +436,7 @@ TEST_P(ShaderFailureTest, ReportsBothBoxesAndEndsWithCodeZero)
     const auto code = run.WaitForExit();
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
-    const auto texts = MessageBoxTexts(run.Log());
+    const auto texts = run.MessageBoxTexts();
     ASSERT_EQ(texts.size(), 2u) << run.Log();
     EXPECT_EQ(texts[0].rfind(GetParam().firstText, 0), 0u) << texts[0];
     EXPECT_EQ(texts[1], "Shaders initialization failed! Program will now terminate.");
@@ -536,7 +527,7 @@ TEST_P(BadConfigTest, NeitherCrashesNorHangs)
     int nextEscape = 10;   // a few frames first
     while (run.Running() && e2e::Clock::now() < end) {
         if (auto box = e2e::FindWindow("Error")) {
-            run.Xdotool("key --window " + *box + " Return");
+            e2e::PressReturnIn(*box);
         } else if (auto window = e2e::FindWindow("Glimmerfen"); window && run.FramesPresented() >= nextEscape) {
             // Again while the game draws on: a press that comes before the window has the keyboard is lost.
             run.Xdotool("windowfocus --sync " + *window + " mousemove --window " + *window + " 20 20");

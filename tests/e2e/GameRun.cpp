@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -38,6 +39,12 @@ std::string Quote(const std::string& text)
 }
 
 void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+bool Native()
+{
+    const char* launch = std::getenv("GLIMMERFEN_LAUNCH");
+    return launch && std::string(launch) == "native";
+}
 
 } // namespace
 
@@ -100,13 +107,35 @@ std::optional<std::string> FindWindow(const std::string& title)
     std::string id;
     if (ids >> id)
         return id;
+    // SDL's message boxes type their title "UTF-8", which this xdotool cannot read; the X
+    // server's own window tree names them all.
+    std::istringstream tree(Capture("xwininfo -root -tree 2>/dev/null"));
+    const std::string quoted = " \"" + title + "\":";
+    for (std::string line; std::getline(tree, line);) {
+        const size_t at = line.find(quoted);
+        if (at == std::string::npos)
+            continue;
+        std::istringstream fields(line.substr(0, at));
+        if (fields >> id && Capture("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos)
+            return id;
+    }
     return std::nullopt;
+}
+
+void PressReturnIn(const std::string& window)
+{
+    // Wine's boxes take the key sent to them; SDL's take only keys typed into the focused window.
+    if (Native())
+        Capture("xdotool windowfocus --sync " + window + " key Return 2>/dev/null");
+    else
+        Capture("xdotool key --window " + window + " Return 2>/dev/null");
 }
 
 GameRun::GameRun(Options options) : options_(std::move(options))
 {
     const std::string out = Env("GLIMMERFEN_E2E_OUT");
     logPath_ = out + "/" + options_.name + ".log";
+    fs::remove(FrameCountPath());
     std::string exe;
     if (!options_.package.empty()) {
         // Nowhere near the repository or the other runs' folders, as a player's download folder.
@@ -144,6 +173,10 @@ GameRun::GameRun(Options options) : options_(std::move(options))
         if (chdir(folder_.c_str()) != 0)
             _exit(126);
         setenv("WINEDEBUG", options_.wineDebug.c_str(), 1);
+        if (Native()) {
+            setenv("LD_PRELOAD", Env("GLIMMERFEN_FRAME_COUNTER").c_str(), 1);
+            setenv("GLIMMERFEN_FRAME_COUNT", FrameCountPath().c_str(), 1);
+        }
         const int log = ::open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (log >= 0) {
             dup2(log, STDOUT_FILENO);
@@ -152,11 +185,14 @@ GameRun::GameRun(Options options) : options_(std::move(options))
         const int none = ::open("/dev/null", O_RDONLY);
         if (none >= 0)
             dup2(none, STDIN_FILENO);
+        const bool native = Native();
         if (options_.underPseudoTerminal) {
-            // Wine sends the console to the terminal it runs in; script gives it one and keeps a copy.
-            const std::string command = "wine " + Quote(exe);
+            // The console is the terminal the program runs in; script gives it one and keeps a copy.
+            const std::string command = native ? Quote(exe) : "wine " + Quote(exe);
             execlp("script", "script", "-qfec", command.c_str(), (folder_ + "/console.txt").c_str(),
                    static_cast<char*>(nullptr));
+        } else if (native) {
+            execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         } else {
             execlp("wine", "wine", exe.c_str(), static_cast<char*>(nullptr));
         }
@@ -198,6 +234,13 @@ bool GameRun::WaitForMainWindow(std::chrono::seconds timeout)
 
 int GameRun::FramesPresented()
 {
+    if (Native()) {
+        // One byte per buffer swap (tests/e2e/frame-counter).
+        std::error_code none;
+        const auto size = fs::file_size(FrameCountPath(), none);
+        framesPresented_ = none ? framesPresented_ : static_cast<int>(size);
+        return framesPresented_;
+    }
     // Wine's trace of IDXGISwapChain::Present (and Present1) under its dxgi channel.
     static const std::string kTrace = "swapchain_Present";
     std::ifstream file(logPath_, std::ios::binary);
@@ -214,6 +257,8 @@ int GameRun::FramesPresented()
     logCarry_ = text.substr(text.size() - keep);
     return framesPresented_;
 }
+
+std::string GameRun::FrameCountPath() const { return logPath_ + ".frames"; }
 
 bool GameRun::WaitForFrames(int frames, std::chrono::seconds hangLimit)
 {
@@ -286,6 +331,29 @@ std::string GameRun::Log() const
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+std::vector<std::string> GameRun::MessageBoxTexts() const
+{
+    const std::string log = Log();
+    std::vector<std::string> texts;
+    if (Native()) {
+        // "Error: <text>" at the start of a line, then an empty line, per box; the text's own
+        // line breaks stay in it.
+        for (size_t at = log.find("Error: "); at != std::string::npos; at = log.find("Error: ", at + 1)) {
+            const size_t end = log.find("\n\n", at);
+            if ((at > 0 && log[at - 1] != '\n') || end == std::string::npos)
+                continue;
+            const std::string text = log.substr(at + 7, end - at - 7);
+            texts.push_back(std::regex_replace(text, std::regex("\n"), "\\n"));
+            at = end;
+        }
+        return texts;
+    }
+    const std::regex box(R"(MSGBOX_OnInit L"([^"]*)\")");
+    for (std::sregex_iterator it(log.begin(), log.end(), box), end; it != end; ++it)
+        texts.push_back((*it)[1]);
+    return texts;
 }
 
 } // namespace e2e

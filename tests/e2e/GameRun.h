@@ -1,10 +1,13 @@
 #pragma once
-// Runs the Windows build of the game under Wine on the X display of the test (a private Xvfb
-// started by scripts/e2e.sh), drives it with xdotool and reads its pixels from screenshots.
+// Runs a build of the game on the X display of the test (a private Xvfb started by
+// scripts/e2e.sh or scripts/e2e-native.sh), drives it with xdotool and reads its pixels from
+// screenshots. The same checks run against the Windows build under Wine and the native build.
 //
-// Environment: GLIMMERFEN_EXE (the .exe), GLIMMERFEN_REPO (for Shaders/), GLIMMERFEN_E2E_OUT
-// (where working folders, screenshots and logs are kept), DISPLAY and the Wine variables;
-// GLIMMERFEN_PACKAGE (the zip of make dist) for the package's test.
+// Environment: GLIMMERFEN_LAUNCH ("wine", the default, or "native"), GLIMMERFEN_EXE (the
+// program), GLIMMERFEN_REPO (for Shaders/), GLIMMERFEN_E2E_OUT (where working folders,
+// screenshots and logs are kept), DISPLAY and, for Wine, its variables; GLIMMERFEN_PACKAGE (the
+// zip of make dist) for the package's test; GLIMMERFEN_FRAME_COUNTER (the frame counter library)
+// for the native build.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -39,6 +42,9 @@ Image Screenshot(const std::string& name);
 // The window of that exact title, if one is mapped.
 std::optional<std::string> FindWindow(const std::string& title);
 
+// Presses Return in a message box, the way its system accepts a key.
+void PressReturnIn(const std::string& window);
+
 using Clock = std::chrono::steady_clock;
 // Only a game that has hung, or a step that does not involve it, runs into this.
 constexpr std::chrono::seconds kGenerousTimeout{240};
@@ -52,7 +58,8 @@ public:
         bool underPseudoTerminal = false;       // capture the console (script -qfec)
         // Wine's dxgi channel traces every Present: the log then counts the frames the game has
         // drawn, without the program showing or writing anything of its own. Add channels
-        // (e.g. "+msgbox" to read message box texts) rather than dropping this one.
+        // (e.g. "+msgbox" to read message box texts) rather than dropping this one. The native
+        // build's frames are counted by a preloaded library instead.
         std::string wineDebug = kCountFrames;
         // A zip as players get it: unpacked into a fresh temporary folder, and its glimmerfen.exe
         // started there with its own config.ini and Shaders (config and prepareShaders unused).
@@ -88,8 +95,14 @@ public:
     // The process's exit code once it has ended, nullopt on time-out.
     std::optional<int> WaitForExit(std::chrono::seconds timeout = kGenerousTimeout);
     std::string Log() const;   // stdout and stderr of the run (the console under a pseudo-terminal)
+    // The texts of the message boxes the run showed, in order, line breaks written as "\\n":
+    // Wine traces them (with wineDebug "+msgbox"); the native build writes each box to
+    // standard error too.
+    std::vector<std::string> MessageBoxTexts() const;
 
 private:
+    std::string FrameCountPath() const;   // the native build's frame count (its size)
+
     Options options_;
     std::string folder_, logPath_, window_;
     bool unpacked_ = false;   // folder_ is a package's temporary folder
