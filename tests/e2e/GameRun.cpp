@@ -108,7 +108,10 @@ std::optional<std::string> FindWindow(const std::string& title)
     if (ids >> id)
         return id;
     // SDL's message boxes type their title "UTF-8", which this xdotool cannot read; the X
-    // server's own window tree names them all.
+    // server's own window tree names them all. Under Wine it would also name windows xdotool
+    // rightly leaves out, so only the native runs look there.
+    if (!Native())
+        return std::nullopt;
     std::istringstream tree(Capture("xwininfo -root -tree 2>/dev/null"));
     const std::string quoted = " \"" + title + "\":";
     for (std::string line; std::getline(tree, line);) {
