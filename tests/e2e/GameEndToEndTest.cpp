@@ -1,7 +1,7 @@
 // The game (the Windows build under Wine, or the native build) in a private X server, driven
 // like a player would: keys and buttons through xdotool, checks on screenshot pixels at the
-// places the layouts of the input display give. Positions below are for a borderless 1440 x 900 window at 0, 0, so screen
-// pixels are window pixels; the overlay origin is the window centre, y up.
+// places the layouts of the input display give. Positions below are for a borderless 1440 x 900
+// window at 0, 0, so screen pixels are window pixels; the overlay origin is the window centre, y up.
 #include "GameRun.h"
 #include <gtest/gtest.h>
 #include <cmath>
