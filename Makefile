@@ -108,7 +108,7 @@ e2e: build build-win dist
 
 # Refreshes the README's screenshot (never part of make test).
 readme-shot: build build-win
-	bash scripts/e2e.sh $(WIN) $(BUILD) --readme-shot docs/glimmerfen.png --gtest_filter='GameTest.Scene*'
+	bash scripts/e2e.sh $(WIN) $(BUILD) --readme-shot docs/glimmerfen.png --gtest_filter='Game.Scene*'
 
 # The native program in a private Xvfb: its backend's tests, then the same runner as e2e.
 e2e-native: build

@@ -151,7 +151,7 @@ bool WalkUntilTheGridMoves(GameRun& run, const std::string& key, const Centre& f
     return moved;
 }
 
-class GameTest : public ::testing::Test {
+class Game : public ::testing::Test {
 protected:
     std::unique_ptr<GameRun> Start(const std::string& name, const std::string& config = kConfig)
     {
@@ -184,7 +184,7 @@ protected:
     }
 };
 
-TEST_F(GameTest, SceneAndInputDisplayAppearAndEscapeEndsWithCodeZero)
+TEST_F(Game, SceneAndInputDisplayAppearAndEscapeEndsWithCodeZero)
 {
     auto run = Start("scene");
     Image shot;
@@ -205,7 +205,7 @@ TEST_F(GameTest, SceneAndInputDisplayAppearAndEscapeEndsWithCodeZero)
     Quit(*run);
 }
 
-TEST_F(GameTest, BoundKeyIsBlueWhileHeldAndWhiteAgainAfterRelease)
+TEST_F(Game, BoundKeyIsBlueWhileHeldAndWhiteAgainAfterRelease)
 {
     auto run = Start("key-w");
     Image shot;
@@ -219,7 +219,7 @@ TEST_F(GameTest, BoundKeyIsBlueWhileHeldAndWhiteAgainAfterRelease)
     Quit(*run);
 }
 
-TEST_F(GameTest, MouseButtonsAreBlueWhileHeldAndWhiteAgainAfterRelease)
+TEST_F(Game, MouseButtonsAreBlueWhileHeldAndWhiteAgainAfterRelease)
 {
     auto run = Start("mouse");
     Image shot;
@@ -237,7 +237,7 @@ TEST_F(GameTest, MouseButtonsAreBlueWhileHeldAndWhiteAgainAfterRelease)
     Quit(*run);
 }
 
-TEST_F(GameTest, F7ShowsTheWireframesAndVelocityLines)
+TEST_F(Game, F7ShowsTheWireframesAndVelocityLines)
 {
     auto run = Start("debug-view");
     Image before;
@@ -255,7 +255,7 @@ TEST_F(GameTest, F7ShowsTheWireframesAndVelocityLines)
     Quit(*run);
 }
 
-TEST_F(GameTest, HoldingDMovesThePlayerAndRResetsTheScene)
+TEST_F(Game, HoldingDMovesThePlayerAndRResetsTheScene)
 {
     auto run = Start("move");
     Image shot;
@@ -308,7 +308,7 @@ bool LookingDownOnThePlayer(const Image& image)
 // to the right of the screen, so its length in pixels is the distance covered in that time. It
 // is read in a frame that shows the keys held, whatever the frame rate. (Walking forward, the
 // line would point up the screen, where the box's side shows and hides its walking length.)
-TEST_F(GameTest, LeftShiftLightsItsKeyAndDoublesTheDistanceWalked)
+TEST_F(Game, LeftShiftLightsItsKeyAndDoublesTheDistanceWalked)
 {
     auto run = Start("sprint", std::string(kConfig) + "[controls]\nmSensibility=5\n");
     Image shot;
@@ -359,7 +359,7 @@ TEST_F(GameTest, LeftShiftLightsItsKeyAndDoublesTheDistanceWalked)
     Quit(*run);
 }
 
-TEST_F(GameTest, RPutsThePlayerBackAtItsStart)
+TEST_F(Game, RPutsThePlayerBackAtItsStart)
 {
     auto run = Start("reset");
     Image shot;
@@ -378,7 +378,7 @@ TEST_F(GameTest, RPutsThePlayerBackAtItsStart)
     Quit(*run);
 }
 
-TEST_F(GameTest, InputFloodingNeitherCrashesNorHangs)
+TEST_F(Game, InputFloodingNeitherCrashesNorHangs)
 {
     auto run = Start("flood");
     Image shot;
@@ -422,9 +422,9 @@ struct ShaderCase {
     const char* firstText;
 };
 
-class ShaderFailureTest : public ::testing::TestWithParam<ShaderCase> {};
+class ShaderFailure : public ::testing::TestWithParam<ShaderCase> {};
 
-TEST_P(ShaderFailureTest, ReportsBothBoxesAndEndsWithCodeZero)
+TEST_P(ShaderFailure, ReportsBothBoxesAndEndsWithCodeZero)
 {
     GameRun::Options options;
     options.name = std::string("shader-") + GetParam().name;
@@ -455,7 +455,7 @@ void CopyShadersExcept(const std::string& folder, const std::string& skipped, co
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Shaders, ShaderFailureTest,
+    Shaders, ShaderFailure,
     ::testing::Values(
         ShaderCase{"missing-main", [](const std::string& f) { CopyShadersExcept(f, "main.hlsl", ""); },
                    "Unable to compile shader from file.\\nError code: "},
@@ -514,9 +514,9 @@ TEST(DebugConsole, ShowsTheStartUpLinesInOrder)
 
 // ---- hostile configurations
 
-class BadConfigTest : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+class BadConfig : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
 
-TEST_P(BadConfigTest, NeitherCrashesNorHangs)
+TEST_P(BadConfig, NeitherCrashesNorHangs)
 {
     GameRun::Options options;
     options.name = std::string("config-") + GetParam().first;
@@ -543,7 +543,7 @@ TEST_P(BadConfigTest, NeitherCrashesNorHangs)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Configs, BadConfigTest,
+    Configs, BadConfig,
     ::testing::Values(std::make_pair("fullscreen", "[display]\nFullscreen=1\nWindowWidth=640\n"),
                       std::make_pair("zero_size", "[display]\nWindowWidth=0\nWindowHeight=0\n"),
                       std::make_pair("negative_size", "[display]\nWindowWidth=-640\nWindowHeight=-480\n")),

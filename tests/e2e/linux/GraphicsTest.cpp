@@ -47,7 +47,7 @@ void CopyShaders()
         fs::copy_file(fs::path(repo) / "Shaders" / name, fs::path("Shaders") / name, fs::copy_options::overwrite_existing);
 }
 
-class GraphicsTest : public ::testing::Test {
+class DeviceOnScreen : public ::testing::Test {
 protected:
     linux_test::Device& d = SharedDevice();
     gfx::VertexShader* vertexShader = nullptr;
@@ -139,13 +139,13 @@ protected:
 // A triangle around the centre, clockwise or counter-clockwise as seen on the screen.
 Vertex V(float x, float y, float z, float r, float g, float b) { return {x, y, z, r, g, b, 1}; }
 
-TEST_F(GraphicsTest, ClearFillsTheTarget)
+TEST_F(DeviceOnScreen, ClearFillsTheTarget)
 {
     const Pixel p = Centre();
     EXPECT_TRUE(IsClear(p)) << Describe(p);
 }
 
-TEST_F(GraphicsTest, ProgramShaderMultipliesVertexColorByTheBlocksDrawColor)
+TEST_F(DeviceOnScreen, ProgramShaderMultipliesVertexColorByTheBlocksDrawColor)
 {
     SetDrawColor(1.0f, 1.0f, 0.5f, 1.0f);
     DrawTriangles({V(-1, -1, 0.5f, 1, 0.5f, 1), V(0, 3, 0.5f, 1, 0.5f, 1), V(3, -1, 0.5f, 1, 0.5f, 1)});
@@ -153,7 +153,7 @@ TEST_F(GraphicsTest, ProgramShaderMultipliesVertexColorByTheBlocksDrawColor)
     EXPECT_TRUE(Near(p, 255, 128, 128)) << Describe(p);
 }
 
-TEST_F(GraphicsTest, ClockwiseOnScreenIsTheFrontAndBackFacesAreCulled)
+TEST_F(DeviceOnScreen, ClockwiseOnScreenIsTheFrontAndBackFacesAreCulled)
 {
     const struct {
         const char* what;
@@ -173,7 +173,7 @@ TEST_F(GraphicsTest, ClockwiseOnScreenIsTheFrontAndBackFacesAreCulled)
     }
 }
 
-TEST_F(GraphicsTest, ClipSpaceUpIsTheTopRow)
+TEST_F(DeviceOnScreen, ClipSpaceUpIsTheTopRow)
 {
     // Only the upper half of clip space: the top rows of the target, not the bottom ones.
     DrawTriangles({V(-1, 0.2f, 0.5f, 0, 1, 0), V(-1, 1, 0.5f, 0, 1, 0), V(1, 1, 0.5f, 0, 1, 0),
@@ -184,7 +184,7 @@ TEST_F(GraphicsTest, ClipSpaceUpIsTheTopRow)
     EXPECT_TRUE(IsClear(bottom)) << "bottom " << Describe(bottom);
 }
 
-TEST_F(GraphicsTest, DepthRunsFromZeroToOneAndTheNearerDrawWins)
+TEST_F(DeviceOnScreen, DepthRunsFromZeroToOneAndTheNearerDrawWins)
 {
     // Behind the near plane of Direct3D's clip space (z < 0): clipped.
     DrawTriangles({V(-1, -1, -0.5f, 1, 0, 0), V(-1, 1, -0.5f, 1, 0, 0), V(1, 1, -0.5f, 1, 0, 0)});
@@ -201,7 +201,7 @@ TEST_F(GraphicsTest, DepthRunsFromZeroToOneAndTheNearerDrawWins)
     EXPECT_TRUE(Near(p, 0, 255, 0)) << Describe(p);
 }
 
-TEST_F(GraphicsTest, WriteDiscardKeepsTheDataOfDrawsAlreadyIssued)
+TEST_F(DeviceOnScreen, WriteDiscardKeepsTheDataOfDrawsAlreadyIssued)
 {
     DrawTriangles({V(-1, -1, 0.5f, 1, 1, 0), V(-1, 1, 0.5f, 1, 1, 0), V(0, 0, 0.5f, 1, 1, 0)});
     DrawTriangles({V(1, 1, 0.5f, 0, 1, 1), V(1, -1, 0.5f, 0, 1, 1), V(0, 0, 0.5f, 0, 1, 1)});
@@ -209,7 +209,7 @@ TEST_F(GraphicsTest, WriteDiscardKeepsTheDataOfDrawsAlreadyIssued)
     EXPECT_TRUE(Near(Right(), 0, 255, 255)) << Describe(Right());
 }
 
-TEST_F(GraphicsTest, ViewportLimitsTheDraw)
+TEST_F(DeviceOnScreen, ViewportLimitsTheDraw)
 {
     gfx::RSSetViewport(d.context, {0, 0, linux_test::kWidth / 2.0f, linux_test::kHeight, 0, 1});
     DrawTriangles({V(-1, -1, 0.5f, 1, 1, 1), V(-1, 3, 0.5f, 1, 1, 1), V(3, -1, 0.5f, 1, 1, 1)});
@@ -217,7 +217,7 @@ TEST_F(GraphicsTest, ViewportLimitsTheDraw)
     EXPECT_TRUE(IsClear(Right())) << Describe(Right());
 }
 
-TEST_F(GraphicsTest, AlphaBlendingMixesWithTheTarget)
+TEST_F(DeviceOnScreen, AlphaBlendingMixesWithTheTarget)
 {
     gfx::BlendDesc desc{};
     desc.target0 = {true, gfx::Blend::SrcAlpha, gfx::Blend::InvSrcAlpha, gfx::BlendOp::Add,
@@ -232,7 +232,7 @@ TEST_F(GraphicsTest, AlphaBlendingMixesWithTheTarget)
     gfx::Release(blend);
 }
 
-TEST_F(GraphicsTest, ShaderFilesThatCannotBeCompiledFailWithTheCodesOfWindows)
+TEST_F(DeviceOnScreen, ShaderFilesThatCannotBeCompiledFailWithTheCodesOfWindows)
 {
     std::ofstream("Shaders/broken.hlsl") << "float4 VShader( : {";
     const struct {
@@ -254,7 +254,7 @@ TEST_F(GraphicsTest, ShaderFilesThatCannotBeCompiledFailWithTheCodesOfWindows)
     }
 }
 
-TEST_F(GraphicsTest, AllThreeProgramShadersCompileAndLink)
+TEST_F(DeviceOnScreen, AllThreeProgramShadersCompileAndLink)
 {
     for (const char16_t* path : {u".\\Shaders\\main.hlsl", u".\\Shaders\\test.hlsl", u".\\Shaders\\plain.hlsl"}) {
         gfx::Blob* vs = nullptr;
@@ -282,7 +282,7 @@ TEST_F(GraphicsTest, AllThreeProgramShadersCompileAndLink)
     }
 }
 
-TEST_F(GraphicsTest, InputLayoutMustSupplyEveryInputTheShaderReads)
+TEST_F(DeviceOnScreen, InputLayoutMustSupplyEveryInputTheShaderReads)
 {
     gfx::Blob* code = nullptr;
     ASSERT_EQ(gfx::CompileShaderFromFile(u".\\Shaders\\main.hlsl", "VShader", "vs_4_0", &code), 0);
@@ -299,7 +299,7 @@ TEST_F(GraphicsTest, InputLayoutMustSupplyEveryInputTheShaderReads)
     gfx::Release(code);
 }
 
-TEST_F(GraphicsTest, TextIsDrawnAndThePipelineStateIsPutBack)
+TEST_F(DeviceOnScreen, TextIsDrawnAndThePipelineStateIsPutBack)
 {
     gfx::FontFactory* factory = nullptr;
     ASSERT_EQ(gfx::CreateFontFactory(gfx::kFontLibraryVersion, &factory), 0);

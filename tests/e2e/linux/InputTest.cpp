@@ -42,7 +42,7 @@ Seen Drain()
     return result;
 }
 
-class InputTest : public ::testing::Test {
+class InputEvents : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -62,7 +62,7 @@ protected:
     }
 };
 
-TEST_F(InputTest, KeysBecomeRawReportsThenTheWindowsKeyMessage)
+TEST_F(InputEvents, KeysBecomeRawReportsThenTheWindowsKeyMessage)
 {
     const struct {
         const char* what;
@@ -135,7 +135,7 @@ TEST(VirtualKeys, EveryKeyOfAFullKeyboardHasItsOwnCode)
     EXPECT_EQ(codes.size(), static_cast<size_t>(keys)) << "two keys share a virtual-key code";
 }
 
-TEST_F(InputTest, MouseReportsButtonFlagsWheelStepsAndRelativeMotion)
+TEST_F(InputEvents, MouseReportsButtonFlagsWheelStepsAndRelativeMotion)
 {
     const auto button = [](Uint8 which, bool down) {
         SDL_Event e{};
@@ -185,7 +185,7 @@ TEST_F(InputTest, MouseReportsButtonFlagsWheelStepsAndRelativeMotion)
     }
 }
 
-TEST_F(InputTest, ClosingTheWindowDestroysItAndTheQuitMessageComesLast)
+TEST_F(InputEvents, ClosingTheWindowDestroysItAndTheQuitMessageComesLast)
 {
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
@@ -215,7 +215,7 @@ TEST_F(InputTest, ClosingTheWindowDestroysItAndTheQuitMessageComesLast)
 }
 
 // SDL's virtual controllers: real game controllers to SDL, plugged and unplugged by the test.
-class ControllerTest : public InputTest {
+class ControllerEvents : public InputEvents {
 protected:
     struct Pad {
         int deviceIndex;
@@ -250,7 +250,7 @@ protected:
     }
 };
 
-TEST_F(ControllerTest, PluggedControllersFillTheSlotsAndReportXInputValues)
+TEST_F(ControllerEvents, PluggedControllersFillTheSlotsAndReportXInputValues)
 {
     Pad first = Plug();
     EXPECT_GT(ControllerReports(), 0u) << "plugging in is a report";

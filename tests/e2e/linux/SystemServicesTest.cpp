@@ -92,7 +92,7 @@ TEST(ResultTexts, SystemErrorsHaveLinuxTextsAndUnknownCodesNone)
     }
 }
 
-class IniTest : public ::testing::Test {
+class IniPath : public ::testing::Test {
 protected:
     std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::path folder = std::filesystem::temp_directory_path() / ("glimmerfen-ini-" + std::to_string(getpid()));
@@ -108,7 +108,7 @@ protected:
     }
 };
 
-TEST_F(IniTest, TheProgramsPathNamesTheFileInTheWorkingFolder)
+TEST_F(IniPath, TheProgramsPathNamesTheFileInTheWorkingFolder)
 {
     std::ofstream("config.ini") << "[display]\r\nWindowWidth=1024\r\n[controls]\r\nkSprint=0xA1\r\n";
     EXPECT_EQ(IniReadInt(u"display", u"WindowWidth", 800, u".\\config.ini"), 1024);

@@ -45,7 +45,7 @@ struct ColorVertex {
     float r, g, b, a;
 };
 
-class GraphicsTest : public ::testing::Test {
+class DeviceOnScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -179,7 +179,7 @@ TEST(ShaderCompiler, CompilesFilesAndReportsMissingOrBrokenOnes)
     DeleteFileW(broken.c_str());
 }
 
-TEST_F(GraphicsTest, TriangleDrawnThroughTheBoundaryLandsWithItsVertexColor)
+TEST_F(DeviceOnScreen, TriangleDrawnThroughTheBoundaryLandsWithItsVertexColor)
 {
     const std::wstring path = TempFile(L"glimmerfen-colour.hlsl");
     std::ofstream(path.c_str()) << kColorShader;
@@ -248,10 +248,10 @@ TEST_F(GraphicsTest, TriangleDrawnThroughTheBoundaryLandsWithItsVertexColor)
 
 // ---- text
 
-struct FontFixture : GraphicsTest {
+struct FontFixture : DeviceOnScreen {
     void SetUp() override
     {
-        GraphicsTest::SetUp();
+        DeviceOnScreen::SetUp();
         ASSERT_EQ(gfx::CreateFontFactory(gfx::kFontLibraryVersion, &factory_), 0);
         ASSERT_EQ(gfx::CreateFontWrapper(factory_, Device(), u"Courier", &courier_), 0);
     }
@@ -259,7 +259,7 @@ struct FontFixture : GraphicsTest {
     {
         gfx::Release(courier_);
         gfx::Release(factory_);
-        GraphicsTest::TearDown();
+        DeviceOnScreen::TearDown();
     }
     // Bounding box of the pixels that differ from black.
     struct Box { int left = kWidth, top = kHeight, right = -1, bottom = -1; };

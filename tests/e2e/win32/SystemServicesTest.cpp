@@ -19,7 +19,7 @@ std::u16string TempPath(const std::u16string& name)
     return std::u16string(reinterpret_cast<const char16_t*>(folder)) + name;
 }
 
-class IniFileTest : public ::testing::Test {
+class IniFileReading : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -32,7 +32,7 @@ protected:
     std::u16string path_;
 };
 
-TEST_F(IniFileTest, IntegersComeFromTheirSectionAndKeyElseTheDefault)
+TEST_F(IniFileReading, IntegersComeFromTheirSectionAndKeyElseTheDefault)
 {
     struct Case { const char16_t* section; const char16_t* key; int32_t fallback; int32_t expected; };
     const Case cases[] = {
@@ -47,7 +47,7 @@ TEST_F(IniFileTest, IntegersComeFromTheirSectionAndKeyElseTheDefault)
             << "key " << std::string(c.key, c.key + std::char_traits<char16_t>::length(c.key));
 }
 
-TEST_F(IniFileTest, MissingFileGivesTheDefault)
+TEST_F(IniFileReading, MissingFileGivesTheDefault)
 {
     const std::u16string missing = TempPath(u"glimmerfen-no-such-file.ini");
     EXPECT_EQ(IniReadInt(u"display", u"WindowWidth", 800, missing.c_str()), 800);
@@ -56,7 +56,7 @@ TEST_F(IniFileTest, MissingFileGivesTheDefault)
     EXPECT_EQ(std::u16string(buffer), u"0x20");
 }
 
-TEST_F(IniFileTest, TextsAreCutToTheBufferAndTerminated)
+TEST_F(IniFileReading, TextsAreCutToTheBufferAndTerminated)
 {
     char16_t buffer[32];
     std::fill(std::begin(buffer), std::end(buffer), u'#');

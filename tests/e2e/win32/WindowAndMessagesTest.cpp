@@ -21,7 +21,7 @@ bool Record(void* context, const WindowEvent& event)
     return recorder->defaultProcessing;
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowMessages : public ::testing::Test {
 protected:
     void Create(bool popup, int x = 10, int y = 20, int width = 320, int height = 240)
     {
@@ -59,7 +59,7 @@ protected:
     Recorder recorder_;
 };
 
-TEST_F(MainWindowTest, TitleStyleAndOuterSizeFollowTheDescription)
+TEST_F(MainWindowMessages, TitleStyleAndOuterSizeFollowTheDescription)
 {
     struct Case { bool popup; int x, y, width, height; };
     const Case cases[] = {{false, 10, 20, 320, 240}, {true, 0, 0, 1426, 600}};
@@ -91,7 +91,7 @@ TEST_F(MainWindowTest, TitleStyleAndOuterSizeFollowTheDescription)
     }
 }
 
-TEST_F(MainWindowTest, KeyDownsReachTheProcedureWithTheirVirtualKey)
+TEST_F(MainWindowMessages, KeyDownsReachTheProcedureWithTheirVirtualKey)
 {
     Create(false);
     const UINT keys[] = {0x52, 0x76, 0xBC, 0xBE};
@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, KeyDownsReachTheProcedureWithTheirVirtualKey)
     EXPECT_GE(Count(WindowEventKind::Other), 1u) << "the key-up arrives as another message";
 }
 
-TEST_F(MainWindowTest, ClosingTheWindowLeadsToTheDestroyEvent)
+TEST_F(MainWindowMessages, ClosingTheWindowLeadsToTheDestroyEvent)
 {
     // WM_CLOSE is not the program's business: default processing destroys the window.
     Create(false);
@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, ClosingTheWindowLeadsToTheDestroyEvent)
     EXPECT_FALSE(IsWindow(win32::MainWindow()));
 }
 
-TEST_F(MainWindowTest, HandledMessagesSkipDefaultProcessing)
+TEST_F(MainWindowMessages, HandledMessagesSkipDefaultProcessing)
 {
     Create(false);
     recorder_.defaultProcessing = false;
@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, HandledMessagesSkipDefaultProcessing)
     EXPECT_TRUE(IsWindow(win32::MainWindow())) << "without default processing WM_CLOSE does nothing";
 }
 
-TEST_F(MainWindowTest, QuitCarriesItsExitCodeAndOtherMessagesStillArrive)
+TEST_F(MainWindowMessages, QuitCarriesItsExitCodeAndOtherMessagesStillArrive)
 {
     Create(false);
     PostQuit(7);
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, QuitCarriesItsExitCodeAndOtherMessagesStillArrive)
     }
 }
 
-TEST_F(MainWindowTest, RawInputRegistrationOfTheFourDevices)
+TEST_F(MainWindowMessages, RawInputRegistrationOfTheFourDevices)
 {
     Create(false);
     const RawDeviceRegistration devices[] = {
@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, RawInputRegistrationOfTheFourDevices)
     }
 }
 
-TEST_F(MainWindowTest, RefusedRegistrationReturnsTheSystemErrorAsAResultCode)
+TEST_F(MainWindowMessages, RefusedRegistrationReturnsTheSystemErrorAsAResultCode)
 {
     Create(false);
     // Removing a device while naming a target window is invalid.
@@ -197,7 +197,7 @@ TEST(SidedVirtualKey, GenericShiftCtrlAndAltTakeTheirSideAndNothingElseChanges)
             << std::hex << "vkey " << c.virtualKey << " make " << c.makeCode << " flags " << c.flags;
 }
 
-TEST_F(MainWindowTest, UnreadableRawInputIsAFailureNotACrash)
+TEST_F(MainWindowMessages, UnreadableRawInputIsAFailureNotACrash)
 {
     Create(false);
     MSG bogus = {};
