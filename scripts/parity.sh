@@ -28,6 +28,9 @@ run() {   # name, command...
     cp -r "$repo/Shaders" "$folder/"
     printf '[display]\nWindowWidth=1440\nWindowHeight=900\nWindowX=0\nWindowY=0\nBorderless=1\n[game]\nDebug=0\nCameraWobble=0\n' \
         >"$folder/config.ini"
+    # The pointer is put in place before the program starts: Wine reports a pointer moved under a
+    # running game as raw mouse motion (it turned the Windows build's camera), SDL does not.
+    xdotool mousemove 50 50 2>/dev/null || true
     (cd "$folder" && exec "$@" >"$folder/log.txt" 2>&1) &
     game=$!
     for _ in $(seq 1 360); do
@@ -35,8 +38,8 @@ run() {   # name, command...
         sleep 0.25
     done
     [ -n "$window" ] || { echo "[parity] $name: no window" >&2; kill "$game"; return 1; }
-    # No window manager: focus and pointer are given by hand, as the end-to-end runs do.
-    xdotool windowfocus --sync "$window" mousemove --window "$window" 50 50 2>/dev/null || true
+    # No window manager: the focus is given by hand, as the end-to-end runs do.
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
     # From its first drawn frame on (the W key of the input display white), the same time for both.
     for _ in $(seq 1 600); do
         [ "$(import -silent -window root -crop 1x1+1044+403 -depth 8 txt:- 2>/dev/null | grep -c '#FFFFFF')" = 1 ] && break
