@@ -42,6 +42,9 @@ TEST(FrameTimer, LongStartUpClosesWindowsToCatchUp)
     timer.Tick(2316);   // the window that ended at 2000 closes as well
     EXPECT_DOUBLE_EQ(timer.windowStart, 2000.0);
     EXPECT_EQ(timer.framesInWindow, 0);
+    // No frame ended in that window; 1 frame less the 19.75 frames' worth past its end would
+    // read -18.75 on the panel.
+    EXPECT_EQ(timer.framesPerSecond, 0.0f);
 }
 
 TEST(FrameTimer, CatchingUpWithinOneMillisecondKeepsAFiniteRate)
