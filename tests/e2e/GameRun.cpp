@@ -263,20 +263,37 @@ int GameRun::FramesPresented()
 
 std::string GameRun::FrameCountPath() const { return logPath_ + ".frames"; }
 
+namespace {
+
+// Tells a game that draws on, however slowly, from one that has stopped drawing.
+class HangWatch {
+public:
+    HangWatch(int framesNow, std::chrono::seconds limit) : seen_(framesNow), limit_(limit) {}
+    // False once no frame has been drawn for the whole limit.
+    bool Drawing(int framesNow)
+    {
+        if (framesNow != seen_) {
+            seen_ = framesNow;
+            lastProgress_ = Clock::now();
+        }
+        return Clock::now() - lastProgress_ <= limit_;
+    }
+
+private:
+    int seen_;
+    std::chrono::seconds limit_;
+    Clock::time_point lastProgress_ = Clock::now();
+};
+
+} // namespace
+
 bool GameRun::WaitForFrames(int frames, std::chrono::seconds hangLimit)
 {
     const int target = FramesPresented() + frames;
-    int seen = framesPresented_;
-    auto lastProgress = Clock::now();
+    HangWatch watch(framesPresented_, hangLimit);
     while (FramesPresented() < target) {
-        if (!Running())
+        if (!Running() || !watch.Drawing(framesPresented_))
             return false;
-        if (framesPresented_ != seen) {
-            seen = framesPresented_;
-            lastProgress = Clock::now();
-        } else if (Clock::now() - lastProgress > hangLimit) {
-            return false;
-        }
         Pause(20);
     }
     return true;
@@ -286,21 +303,14 @@ bool GameRun::WaitFor(const std::string& what, const std::function<bool(const Im
                       int frameBudget)
 {
     const int budgetEnd = FramesPresented() + frameBudget;
-    int seen = framesPresented_;
-    auto lastProgress = Clock::now();
+    HangWatch watch(framesPresented_, kGenerousTimeout);
     int shot = 0;
     while (true) {
         last = Screenshot(options_.name + "-" + what + "-" + std::to_string(shot++ % 2));
         if (last.width > 0 && condition(last))
             return true;
-        if (!Running() || FramesPresented() >= budgetEnd)
+        if (!Running() || FramesPresented() >= budgetEnd || !watch.Drawing(framesPresented_))
             return false;
-        if (framesPresented_ != seen) {
-            seen = framesPresented_;
-            lastProgress = Clock::now();
-        } else if (Clock::now() - lastProgress > kGenerousTimeout) {
-            return false;
-        }
         Pause(100);
     }
 }
