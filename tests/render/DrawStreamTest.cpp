@@ -1,8 +1,12 @@
-// What every draw of a frame sees, compared with the stream kept in DrawStream.golden: for each
-// draw in issue order its program, topology, depth state, bindings and viewport, the vertices it
-// reads (through its indices), its constant block, and every text with its place. Any change to
-// how the frame is drawn that is not meant to change the picture must leave this unchanged; a
-// change that is meant to alter the picture regenerates the file on purpose:
+// What a frame puts on the screen, compared with the stream kept in DrawStream.golden. The
+// stream is what the device rasterises, whatever draws carry it: runs of primitives that share
+// a pipeline state (program, topology, depth state, bindings, view, projection and viewport),
+// each with the hash of its vertices in order as the vertex stage leaves them before the view
+// (placed by the world matrix, coloured by the per-draw colour, in single precision like the
+// shader), and every text with its place. One draw per primitive or many primitives per draw
+// give the same stream only if they give the same picture. Any change to how the frame is drawn
+// that is not meant to change the picture must leave this unchanged; a change that is meant to
+// alter the picture regenerates the file on purpose:
 //
 //   GLIMMERFEN_WRITE_DRAW_STREAM=1 ./build/glimmerfen_tests --gtest_filter='DrawStream.*'
 //
@@ -19,7 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <sstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,37 +50,92 @@ private:
     uint64_t hash_ = 0xcbf29ce484222325ull;
 };
 
-// The draw as the device executes it: the same vertices in the same order give the same
-// triangles, however they were placed in the buffers.
-std::string DescribeDraw(const headless::DrawRecord& d)
+// The shader's first step in single precision: the position times the world matrix (the block
+// holds it transposed: float k is row k % 4, column k / 4), the colour times the per-draw colour.
+// A negative zero counts as zero: it places nothing differently.
+void HashPlacedVertex(Fnv& h, const headless::Vertex& v, std::span<const float, 52> block)
 {
-    Fnv h;
-    const auto vertices = d.vertices();
-    auto vertex = [&](int64_t at) {
-        if (at >= 0 && static_cast<size_t>(at) < vertices.size())
-            h.Value(vertices[static_cast<size_t>(at)]);
-        else
-            h.Value(uint8_t{0xEE});   // a read past what was written
-    };
-    if (d.indexed) {
-        for (uint32_t index : d.indices())
-            vertex(int64_t(index) + d.baseVertex);
-    } else {
-        for (uint32_t i = 0; i < d.count; ++i)
-            vertex(int64_t(d.start) + i);
-    }
-    const auto constants = d.constants();
-    h.Bytes(constants.data(), constants.size_bytes());
-    h.Value(d.viewport_);
-    char line[256];
-    std::snprintf(line, sizeof line, "draw %s %s %u program %s/%s/%s depth %d%d ref %u stride %u bound %d%d%d clear %d %016llx",
-                  d.indexed ? "indexed" : "plain", d.topology == gfx::Topology::LineList ? "lines" : "triangles",
-                  d.count, std::string(d.program).c_str(), std::string(d.pixelProgram).c_str(),
-                  std::string(d.layoutProgram).c_str(), d.depthTest, d.depthWrite, d.stencilRef, d.vertexStride,
-                  d.vertexBufferBound, d.indexBufferBound, d.constantBufferBound, d.otherStagesClear,
-                  static_cast<unsigned long long>(h.Digest()));
-    return line;
+    float out[8];
+    for (size_t c = 0; c < 4; ++c)
+        out[c] = v.x * block[c * 4] + v.y * block[c * 4 + 1] + v.z * block[c * 4 + 2] + block[c * 4 + 3] + 0.0f;
+    out[4] = v.r * block[48] + 0.0f;
+    out[5] = v.g * block[49] + 0.0f;
+    out[6] = v.b * block[50] + 0.0f;
+    out[7] = v.a * block[51] + 0.0f;
+    h.Bytes(out, sizeof out);
 }
+
+// Consecutive draws with the same state join one run; a text or another state ends it.
+class StreamWriter {
+public:
+    void Draw(const headless::DrawRecord& d)
+    {
+        const auto block = d.constants();
+        Fnv space;
+        space.Bytes(block.data() + 16, 32 * sizeof(float));   // view and projection
+        space.Value(d.viewport_);
+        char key[256];
+        std::snprintf(key, sizeof key, "%s program %s/%s/%s depth %d%d ref %u stride %u bound %d%d%d clear %d space %016llx",
+                      d.topology == gfx::Topology::LineList ? "lines" : "triangles", std::string(d.program).c_str(),
+                      std::string(d.pixelProgram).c_str(), std::string(d.layoutProgram).c_str(), d.depthTest,
+                      d.depthWrite, d.stencilRef, d.vertexStride, d.vertexBufferBound, d.indexBufferBound,
+                      d.constantBufferBound, d.otherStagesClear, static_cast<unsigned long long>(space.Digest()));
+        if (key != key_) {
+            Close();
+            key_ = key;
+        }
+        const auto vertices = d.vertices();
+        size_t drawn = 0;
+        auto vertex = [&](int64_t at) {
+            ++drawn;
+            if (at >= 0 && static_cast<size_t>(at) < vertices.size())
+                HashPlacedVertex(shapes_, vertices[static_cast<size_t>(at)], block);
+            else
+                shapes_.Value(uint8_t{0xEE});   // a read past what was written
+        };
+        if (d.indexed) {
+            for (uint32_t index : d.indices())
+                vertex(int64_t(index) + d.baseVertex);
+        } else {
+            for (uint32_t i = 0; i < d.count; ++i)
+                vertex(int64_t(d.start) + i);
+        }
+        const size_t corners = d.topology == gfx::Topology::LineList ? 2 : 3;
+        primitives_ += drawn / corners;
+        leftover_ += drawn % corners;
+    }
+
+    void Line(std::string line)
+    {
+        Close();
+        lines_.push_back(std::move(line));
+    }
+
+    std::vector<std::string> Finish()
+    {
+        Close();
+        return std::move(lines_);
+    }
+
+private:
+    void Close()
+    {
+        if (key_.empty())
+            return;
+        char line[400];
+        std::snprintf(line, sizeof line, "run %s primitives %zu leftover %zu shapes %016llx", key_.c_str(), primitives_,
+                      leftover_, static_cast<unsigned long long>(shapes_.Digest()));
+        lines_.push_back(line);
+        key_.clear();
+        shapes_ = Fnv();
+        primitives_ = leftover_ = 0;
+    }
+
+    std::vector<std::string> lines_;
+    std::string key_;
+    Fnv shapes_;
+    size_t primitives_ = 0, leftover_ = 0;
+};
 
 std::string DescribeText(const headless::TextRecord& t)
 {
@@ -86,18 +145,16 @@ std::string DescribeText(const headless::TextRecord& t)
     return line;
 }
 
-// The draws and texts among the calls from position `from` on.
-std::vector<std::string> StreamOfCalls(size_t from)
+// The runs and texts among the calls from position `from` on.
+void StreamOfCalls(size_t from, StreamWriter& out)
 {
-    std::vector<std::string> lines;
     for (size_t i = from; i < headless::Calls().size(); ++i) {
         const headless::CallRecord& call = headless::Calls()[i];
         if (call.draw >= 0)
-            lines.push_back(DescribeDraw(headless::Draws()[static_cast<size_t>(call.draw)]));
+            out.Draw(headless::Draws()[static_cast<size_t>(call.draw)]);
         if (call.text >= 0)
-            lines.push_back(DescribeText(headless::Texts()[static_cast<size_t>(call.text)]));
+            out.Line(DescribeText(headless::Texts()[static_cast<size_t>(call.text)]));
     }
-    return lines;
 }
 
 // One frame's records, set by hand.
@@ -149,7 +206,7 @@ std::vector<std::string> DrawCases()
     auto app = std::make_unique<App>();
     EXPECT_TRUE(StartUp(*app, 1));
     EnterMainLoop(*app);
-    std::vector<std::string> stream;
+    StreamWriter stream;
     int index = 0;
     for (const FrameCase& c : kCases) {
         SetRecords(*app, c, index);
@@ -157,12 +214,11 @@ std::vector<std::string> DrawCases()
         BeginFrame(app->graphics.device);
         RenderFrame(app->graphics, app->simulation, app->game, app->input, app->config, app->cpu, app->timer);
         PresentFrame(app->graphics.device, app->config.vsync);
-        stream.push_back(std::string("frame ") + c.name);
-        for (std::string& line : StreamOfCalls(callsBefore))
-            stream.push_back(std::move(line));
+        stream.Line(std::string("frame ") + c.name);
+        StreamOfCalls(callsBefore, stream);
         ++index;
     }
-    return stream;
+    return stream.Finish();
 }
 
 std::vector<std::string> ReadLines(const std::string& path)
@@ -174,10 +230,10 @@ std::vector<std::string> ReadLines(const std::string& path)
     return lines;
 }
 
-TEST(DrawStream, EveryDrawSeesWhatTheGoldenStreamRecords)
+TEST(DrawStream, EveryFrameDrawsWhatTheGoldenStreamRecords)
 {
     const std::vector<std::string> stream = DrawCases();
-    ASSERT_GT(stream.size(), 3u * 244);
+    ASSERT_GE(stream.size(), 3u * 8);
     if (std::getenv("GLIMMERFEN_WRITE_DRAW_STREAM")) {
         std::ofstream out(kGoldenPath);
         for (const std::string& line : stream)
