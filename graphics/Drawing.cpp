@@ -114,11 +114,27 @@ void DrawLine3D(GraphicsState& g, Vec3 from, Vec3 to, const Color& fromColor, co
 void DrawLine2D(GraphicsState& g, float x1, float y1, float x2, float y2, const Color& color1,
                 const Color& color2, const Color& drawColor)
 {
-    const ColorVertex vertices[2] = {{x1, -y1, 0, color1}, {x2, -y2, 0, color2}};
-    WriteVertices(g.device, vertices, 2);
-    UploadObjectConstants(g.device, g.identityWorld, g.overlayView, g.overlayProjection, drawColor);
-    SetTopology(g.device, gfx::Topology::LineList);
-    gfx::Draw(g.device.context, 2, 0);
+    const Line2D line{x1, y1, x2, y2, color1, color2};
+    DrawLines2D(g, &line, 1, drawColor);
+}
+
+void DrawLines2D(GraphicsState& g, const Line2D* lines, size_t count, const Color& drawColor)
+{
+    // Drawing runs on the main-loop thread only; a scratch that outlives the call is not
+    // cleared on every call (14 KiB).
+    static ColorVertex vertices[kVertexCapacity];
+    for (size_t first = 0; first < count; first += kLinesPerDraw) {
+        const size_t n = std::min(count - first, kLinesPerDraw);
+        for (size_t k = 0; k < n; ++k) {
+            const Line2D& l = lines[first + k];
+            vertices[2 * k] = {l.x1, -l.y1, 0, l.color1};
+            vertices[2 * k + 1] = {l.x2, -l.y2, 0, l.color2};
+        }
+        WriteVertices(g.device, vertices, 2 * n);
+        UploadObjectConstants(g.device, g.identityWorld, g.overlayView, g.overlayProjection, drawColor);
+        SetTopology(g.device, gfx::Topology::LineList);
+        gfx::Draw(g.device.context, static_cast<uint32_t>(2 * n), 0);
+    }
 }
 
 void DrawThickLine(GraphicsState& g, float thickness, float x1, float y1, float x2, float y2,

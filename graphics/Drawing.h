@@ -62,6 +62,15 @@ void DrawLine3D(GraphicsState& graphics, Vec3 from, Vec3 to, const Color& fromCo
 // Overlay primitives, in pixels from the window centre with y downward.
 void DrawLine2D(GraphicsState& graphics, float x1, float y1, float x2, float y2, const Color& color1,
                 const Color& color2, const Color& drawColor);
+// Many lines that share their per-draw colour go in one line-list draw (one per 256 lines, the
+// vertex buffer's ceiling): the same vertices, constants and order as a DrawLine2D for each, so
+// the device draws the same pixels with one call instead of one per line.
+struct Line2D {
+    float x1, y1, x2, y2;
+    Color color1, color2;
+};
+constexpr size_t kLinesPerDraw = kVertexCapacity / 2;
+void DrawLines2D(GraphicsState& graphics, const Line2D* lines, size_t count, const Color& drawColor);
 void DrawThickLine(GraphicsState& graphics, float thickness, float x1, float y1, float x2, float y2,
                    const Color& color1, const Color& color2, const Color& drawColor);
 // (x, y) is the lower-left corner: the rectangle covers x … x + w and y − h … y.

@@ -93,9 +93,10 @@ void DrawGamepadDisplay(GraphicsState& g, const GamepadState& pad, float anchorX
     UploadObjectConstants(g.device, g.drawWorld, g.overlayView, g.overlayProjection, kIdleGrey);
     gfx::DrawIndexed(g.device.context, 18, 6, 0);
 
+    QuadBatch buttons(g, anchorX, anchorY);
     for (const ButtonQuad& quad : kButtons)
-        DrawQuadElement(g, anchorX, anchorY, quad.width, quad.height, quad.x, quad.bottom,
-                        ButtonStateColor(pad.button(quad.button).state));
+        buttons.Add(quad.width, quad.height, quad.x, quad.bottom, ButtonStateColor(pad.button(quad.button).state));
+    buttons.Flush();
 
     // A stick pushed up (positive y) moves its knob down the screen, like the anchor's y.
     const double ax = anchorX, ay = anchorY;

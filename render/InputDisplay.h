@@ -13,13 +13,31 @@ constexpr Color kIdleGrey{0.4f, 0.4f, 0.4f, 1.0f};
 Color ButtonStateColor(ButtonState state);
 
 // The shared shape set (unit quad, controller silhouette) into the shared buffers, and the
-// triangle-list topology. Every display starts with it.
+// triangle-list topology.
 void UploadOverlayShapes(GraphicsDevice& device);
 
-// One rectangle of a picture: width w, height h, middle of its bottom edge at (x, y), all in
-// layout units.
-void DrawQuadElement(GraphicsState& graphics, float anchorX, float anchorY, float w, float h, float x, float y,
-                     const Color& color);
+// The rectangles of a picture, drawn together. A rectangle is the unit quad of the shape set
+// (x −0.5 … 0.5, y 0 … 1) under the element matrix Scale(w, h) · Translate(x, y) · Scale(layout)
+// · Translate(anchor); Add places its corners on the CPU where the vertex stage would put them
+// with that matrix, to the bit (the corners' products are by ±0.5, 0 and 1, all exact, so the one
+// rounded sum is the shader's too), and moves its colour into the vertices. Flush draws what was
+// added in one draw with the identity world and a white per-draw colour: the same triangles in
+// the same order as one draw per rectangle. One batch at a time (main-loop thread only): the
+// corners live in one shared scratch.
+class QuadBatch {
+public:
+    static constexpr size_t kQuadsPerDraw = kIndexCapacity / 6;   // 85
+
+    QuadBatch(GraphicsState& graphics, float anchorX, float anchorY);
+    // Width w, height h, middle of the bottom edge at (x, y), all in layout units.
+    void Add(float w, float h, float x, float y, const Color& color);
+    void Flush();
+
+private:
+    GraphicsState& graphics_;
+    float anchorX_, anchorY_;
+    size_t count_ = 0;
+};
 
 void DrawKeyboardDisplay(GraphicsState& graphics, const InputTable& table, float anchorX, float anchorY);  // 86 keys
 void DrawMouseDisplay(GraphicsState& graphics, const InputTable& table, float anchorX, float anchorY);  // 3 buttons, body

@@ -43,23 +43,24 @@ const KeyRow kKeyboard[] = {
 
 void DrawKeyboardDisplay(GraphicsState& graphics, const InputTable& table, float anchorX, float anchorY)
 {
-    UploadOverlayShapes(graphics.device);
+    QuadBatch keys(graphics, anchorX, anchorY);
     for (const KeyRow& row : kKeyboard) {
         for (int k = 0; k < row.count; ++k) {
             const Binding bound = k < 3 ? row.bound[static_cast<size_t>(k)] : nullptr;
             // The state is read as the key is drawn.
             const Color color = bound ? ButtonStateColor((table.*bound).state) : kIdleGrey;
-            DrawQuadElement(graphics, anchorX, anchorY, row.width, row.height, row.first + row.step * static_cast<float>(k),
-                            row.bottom, color);
+            keys.Add(row.width, row.height, row.first + row.step * static_cast<float>(k), row.bottom, color);
         }
     }
+    keys.Flush();
 }
 
 void DrawMouseDisplay(GraphicsState& graphics, const InputTable& table, float anchorX, float anchorY)
 {
-    UploadOverlayShapes(graphics.device);
-    DrawQuadElement(graphics, anchorX, anchorY, 0.0075f, 0.01f, 0.1f, -0.05f, ButtonStateColor(table.mouseLeft.state));
-    DrawQuadElement(graphics, anchorX, anchorY, 0.0035f, 0.01f, 0.11f, -0.05f, ButtonStateColor(table.mouseMiddle.state));
-    DrawQuadElement(graphics, anchorX, anchorY, 0.0075f, 0.01f, 0.12f, -0.05f, ButtonStateColor(table.mouseRight.state));
-    DrawQuadElement(graphics, anchorX, anchorY, 0.028f, 0.0235f, 0.11f, -0.0775f, kIdleGrey);
+    QuadBatch mouse(graphics, anchorX, anchorY);
+    mouse.Add(0.0075f, 0.01f, 0.1f, -0.05f, ButtonStateColor(table.mouseLeft.state));
+    mouse.Add(0.0035f, 0.01f, 0.11f, -0.05f, ButtonStateColor(table.mouseMiddle.state));
+    mouse.Add(0.0075f, 0.01f, 0.12f, -0.05f, ButtonStateColor(table.mouseRight.state));
+    mouse.Add(0.028f, 0.0235f, 0.11f, -0.0775f, kIdleGrey);
+    mouse.Flush();
 }

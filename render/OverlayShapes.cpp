@@ -1,4 +1,4 @@
-// What the three input pictures share: the state colours, the shape set and the quad element.
+// What the three input pictures share: the state colours, the shape set and the rectangle batch.
 #include "render/InputDisplay.h"
 
 namespace {
@@ -35,18 +35,61 @@ void UploadOverlayShapes(GraphicsDevice& device)
     SetTopology(device, gfx::Topology::TriangleList);
 }
 
-void DrawQuadElement(GraphicsState& g, float anchorX, float anchorY, float w, float h, float x, float y,
-                     const Color& color)
+namespace {
+
+// The unit quad's triangles for every rectangle a draw can hold: rectangle k is vertices
+// 4k … 4k + 3 in the unit quad's order.
+struct QuadIndices {
+    uint32_t indices[QuadBatch::kQuadsPerDraw * 6];
+    QuadIndices()
+    {
+        for (uint32_t k = 0; k < QuadBatch::kQuadsPerDraw; ++k)
+            for (uint32_t i = 0; i < 6; ++i)
+                indices[k * 6 + i] = 4 * k + kShapeIndices[i];
+    }
+};
+
+const QuadIndices& Quads()
 {
-    // Scale(w, h, 1) · Translate(x, y, 0) · Scale(2200, 2200, 1) · Translate(anchor x, −anchor y, 0),
-    // written out: the products' other terms are exact zeros, so this is the same matrix to the
-    // bit at a tenth of the cost (the keyboard alone draws 86 of these per frame).
-    Mat4& world = g.drawWorld;
-    world = Identity();
-    world.m[0][0] = w * kLayoutScale;
-    world.m[1][1] = h * kLayoutScale;
-    world.m[3][0] = x * kLayoutScale + anchorX;
-    world.m[3][1] = y * kLayoutScale + -anchorY;
-    UploadObjectConstants(g.device, world, g.overlayView, g.overlayProjection, color);
-    gfx::DrawIndexed(g.device.context, 6, 0, 0);
+    static const QuadIndices quads;
+    return quads;
+}
+
+// Outlives the batches so that it is not cleared for each one (9.5 KiB).
+ColorVertex quadCorners[QuadBatch::kQuadsPerDraw * 4];
+
+} // namespace
+
+QuadBatch::QuadBatch(GraphicsState& graphics, float anchorX, float anchorY)
+    : graphics_(graphics), anchorX_(anchorX), anchorY_(anchorY)
+{
+}
+
+void QuadBatch::Add(float w, float h, float x, float y, const Color& color)
+{
+    if (count_ == kQuadsPerDraw)
+        Flush();
+    // The element matrix's terms: its diagonal scale and its translation row.
+    const float sx = w * kLayoutScale, sy = h * kLayoutScale;
+    const float tx = x * kLayoutScale + anchorX_, ty = y * kLayoutScale + -anchorY_;
+    const float left = -0.5f * sx + tx, right = 0.5f * sx + tx, top = sy + ty;
+    ColorVertex* corner = &quadCorners[count_ * 4];
+    corner[0] = {left, ty, 0, color};
+    corner[1] = {right, ty, 0, color};
+    corner[2] = {right, top, 0, color};
+    corner[3] = {left, top, 0, color};
+    ++count_;
+}
+
+void QuadBatch::Flush()
+{
+    if (count_ == 0)
+        return;
+    GraphicsDevice& d = graphics_.device;
+    WriteVertices(d, quadCorners, count_ * 4);
+    WriteIndices(d, Quads().indices, count_ * 6);
+    UploadObjectConstants(d, graphics_.identityWorld, graphics_.overlayView, graphics_.overlayProjection, kWhite);
+    SetTopology(d, gfx::Topology::TriangleList);
+    gfx::DrawIndexed(d.context, static_cast<uint32_t>(count_ * 6), 0, 0);
+    count_ = 0;
 }

@@ -5,6 +5,7 @@
 #include "render/CpuUsageSampler.h"
 #include "shell/FrameTimer.h"
 #include "shell/GameConfig.h"
+#include <array>
 #include <cmath>
 
 namespace {
@@ -54,8 +55,17 @@ void DrawStatisticsPanel(GraphicsState& graphics, CpuUsageSampler& cpu, const Fr
     const float step = c > 1 ? 100.0f / (c - 1) : 0.0f;   // a one-sample capacity would divide by 0
     auto px = [&](size_t k) { return static_cast<float>(2 * k) * step + left; };
     auto py = [&](size_t k) { return F((Y - 110) - cpu.history[k] * 0.5); };
-    for (size_t i = 1; i < cpu.history.size(); ++i)
-        DrawLine2D(graphics, px(i - 1), py(i - 1), px(i), py(i), kProcessorColor, kProcessorColor, kWhite);
+    // Drawn together: the graph is most of the panel's primitives. (Main-loop thread only: the
+    // scratch outlives the call so that it is not cleared every frame.)
+    static std::array<Line2D, kLinesPerDraw> graph;
+    size_t lines = 0;
+    for (size_t i = 1; i < cpu.history.size(); ++i) {
+        graph[lines++] = {px(i - 1), py(i - 1), px(i), py(i), kProcessorColor, kProcessorColor};
+        if (lines == graph.size() || i + 1 == cpu.history.size()) {
+            DrawLines2D(graphics, graph.data(), lines, kWhite);
+            lines = 0;
+        }
+    }
     DrawRectOutline(graphics, 200, 54, left, Y - 108, 1, kFrameColor, kWhite);
 
     // Processor bar: 1.945 pixels per percent, starting 2 pixels in.

@@ -9,8 +9,10 @@ namespace {
 // Boxes (wall, two platforms, three cubes, player), grid, keyboard, mouse, controller, panel.
 constexpr size_t kBoxes = 7;
 constexpr size_t kSceneDraws = kBoxes + 7;
-constexpr size_t kOverlayDraws = 86 + 4 + 19;
-constexpr size_t kPanelDraws = 121;
+// Keyboard 85 + 1 keys, mouse, controller (silhouette, buttons, four disks); the panel's graph
+// is one draw among its bars and outlines.
+constexpr size_t kOverlayDraws = 2 + 1 + 6;
+constexpr size_t kPanelDraws = 23;
 constexpr size_t kPlainFrame = kSceneDraws + kOverlayDraws + kPanelDraws;
 
 headless::Rgba Rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }

@@ -10,10 +10,13 @@ namespace {
 
 using InputDisplay = StartedGraphics;
 
-std::vector<const headless::DrawRecord*> Slice(const std::vector<const headless::DrawRecord*>& draws, size_t first,
-                                               size_t count)
+// The draws issued from position `from` of the record on.
+std::vector<const headless::DrawRecord*> DrawsSince(size_t from)
 {
-    return {draws.begin() + static_cast<ptrdiff_t>(first), draws.begin() + static_cast<ptrdiff_t>(first + count)};
+    std::vector<const headless::DrawRecord*> draws;
+    for (size_t i = from; i < headless::Draws().size(); ++i)
+        draws.push_back(&headless::Draws()[i]);
+    return draws;
 }
 
 headless::Rgba Rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
@@ -33,21 +36,22 @@ TEST_F(InputDisplay, KeyboardSpansItsLayoutAtTheFrameAnchor)
 {
     DrawKeyboardDisplay(app->graphics, app->input.table, 0, -300);
     const auto draws = NewDraws();
-    ASSERT_EQ(draws.size(), 86u);
+    EXPECT_EQ(draws.size(), 2u) << "86 keys, 85 to a draw";
+    const auto keys = Primitives(draws);
+    ASSERT_EQ(keys.size(), 2u * 86);
     ExpectExtent(OverlayExtent(draws), 226.05, 712.8, -85, 146);
     // All records up: seven white keys among grey ones.
     int white = 0, grey = 0;
-    for (const auto* d : draws) {
-        EXPECT_EQ(d->count, 6u);
-        EXPECT_EQ(d->start, 0u);
-        white += d->drawColor() == headless::Rgba{1, 1, 1, 1};
-        grey += d->drawColor() == Rgba(kIdleGrey);
+    for (size_t k = 0; k < 86; ++k) {
+        white += keys[2 * k].colors[0] == headless::Rgba{1, 1, 1, 1};
+        grey += keys[2 * k].colors[0] == Rgba(kIdleGrey);
     }
     EXPECT_EQ(white, 7);
     EXPECT_EQ(grey, 79);
     // Function key 8 sits 0.012 after key 7: 26.4 pixels, where the others step 28.6.
-    EXPECT_NEAR(OverlayExtent(*draws[8]).CentreX() - OverlayExtent(*draws[7]).CentreX(), 26.4, kTolerance);
-    EXPECT_NEAR(OverlayExtent(*draws[7]).CentreX() - OverlayExtent(*draws[6]).CentreX(), 28.6, kTolerance);
+    auto centre = [&](size_t key) { return OverlayExtent(keys, 2 * key, 2).CentreX(); };
+    EXPECT_NEAR(centre(8) - centre(7), 26.4, kTolerance);
+    EXPECT_NEAR(centre(7) - centre(6), 28.6, kTolerance);
 }
 
 // ---- every element of the three displays, in draw order: its rectangle in window pixels of the
@@ -58,30 +62,39 @@ struct Rect {
     double left, top, right, bottom;
 };
 
-Rect WindowRect(const headless::DrawRecord& draw)
+// An element is `triangles` consecutive triangles of what a display drew.
+struct Element {
+    const std::vector<Primitive>* drawn;
+    size_t first, triangles;
+};
+
+Rect WindowRect(const Element& e)
 {
     Rect r{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
            -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-    for (const headless::Pixel& p : draw.WindowPixels()) {
-        r.left = std::min(r.left, static_cast<double>(p.x));
-        r.right = std::max(r.right, static_cast<double>(p.x));
-        r.top = std::min(r.top, static_cast<double>(p.y));
-        r.bottom = std::max(r.bottom, static_cast<double>(p.y));
-    }
+    for (size_t i = e.first; i < e.first + e.triangles; ++i)
+        for (const headless::Pixel& p : (*e.drawn)[i].corners) {
+            r.left = std::min(r.left, static_cast<double>(p.x));
+            r.right = std::max(r.right, static_cast<double>(p.x));
+            r.top = std::min(r.top, static_cast<double>(p.y));
+            r.bottom = std::max(r.bottom, static_cast<double>(p.y));
+        }
     return r;
 }
 
 // The element is drawn over exactly that rectangle, in one colour throughout.
-void ExpectElement(const headless::DrawRecord& draw, const char* name, const Rect& expected, headless::Rgba color)
+void ExpectElement(const Element& e, const char* name, const Rect& expected, headless::Rgba color)
 {
     SCOPED_TRACE(name);
-    const Rect r = WindowRect(draw);
+    ASSERT_LE(e.first + e.triangles, e.drawn->size());
+    const Rect r = WindowRect(e);
     EXPECT_NEAR(r.left, expected.left, kTolerance);
     EXPECT_NEAR(r.top, expected.top, kTolerance);
     EXPECT_NEAR(r.right, expected.right, kTolerance);
     EXPECT_NEAR(r.bottom, expected.bottom, kTolerance);
-    for (const headless::Rgba& c : draw.DrawnColors())
-        ASSERT_EQ(c, color);
+    for (size_t i = e.first; i < e.first + e.triangles; ++i)
+        for (const headless::Rgba& c : (*e.drawn)[i].colors)
+            ASSERT_EQ(c, color);
 }
 
 struct TableElement {
@@ -160,13 +173,14 @@ void ExpectTable(App& app, void (*draw)(GraphicsState&, const InputTable&, float
             (app.input.table.*record).state = ButtonState::Held;
         const size_t before = headless::Draws().size();
         draw(app.graphics, app.input.table, anchorX, anchorY);
-        ASSERT_EQ(headless::Draws().size() - before, table.size());
+        const std::vector<Primitive> drawn = Primitives(DrawsSince(before));
+        ASSERT_EQ(drawn.size(), 2 * table.size());   // two triangles a rectangle
         for (size_t i = 0; i < table.size(); ++i) {
             const TableElement& e = table[i];
             const headless::Rgba color = !e.record ? Rgba(kIdleGrey)
                                           : e.record == record ? headless::Rgba{0, 0, 1, 1}
                                                                : headless::Rgba{1, 1, 1, 1};
-            ExpectElement(headless::Draws()[before + i], e.name, {e.left, e.top, e.right, e.bottom}, color);
+            ExpectElement({&drawn, 2 * i, 2}, e.name, {e.left, e.top, e.right, e.bottom}, color);
         }
     }
 }
@@ -189,8 +203,9 @@ TEST_F(InputDisplay, ControllerElementByElement)
         const char* name;
         double left, top, right, bottom;
         std::optional<GamepadButton> record;
+        size_t triangles = 2;
     } table[] = {
-        {"silhouette", 838.625, 71.5, 973.375, 148.5, std::nullopt},
+        {"silhouette", 838.625, 71.5, 973.375, 148.5, std::nullopt, 6},
         {"Back", 890.05, 90.2, 899.95, 99, GamepadButton::Back},
         {"Start", 912.05, 90.2, 921.95, 99, GamepadButton::Start},
         {"D-Pad Left", 851, 88, 862, 99, GamepadButton::DPadLeft},
@@ -205,10 +220,10 @@ TEST_F(InputDisplay, ControllerElementByElement)
         {"Right Trigger", 936.25, 55, 952.75, 71.5, GamepadButton::RightTrigger},
         {"Left Bumper", 856.5, 66, 878.5, 71.5, GamepadButton::LeftBumper},
         {"Right Bumper", 933.5, 66, 955.5, 71.5, GamepadButton::RightBumper},
-        {"left well", 887.3 - 15.4, 116.6 - 15.4, 887.3 + 15.4, 116.6 + 15.4, std::nullopt},
-        {"right well", 924.7 - 15.4, 116.6 - 15.4, 924.7 + 15.4, 116.6 + 15.4, std::nullopt},
-        {"left knob", 887.3 - 9.9, 116.6 - 9.9, 887.3 + 9.9, 116.6 + 9.9, GamepadButton::LeftStick},
-        {"right knob", 924.7 - 9.9, 116.6 - 9.9, 924.7 + 9.9, 116.6 + 9.9, GamepadButton::RightStick},
+        {"left well", 887.3 - 15.4, 116.6 - 15.4, 887.3 + 15.4, 116.6 + 15.4, std::nullopt, 40},
+        {"right well", 924.7 - 15.4, 116.6 - 15.4, 924.7 + 15.4, 116.6 + 15.4, std::nullopt, 40},
+        {"left knob", 887.3 - 9.9, 116.6 - 9.9, 887.3 + 9.9, 116.6 + 9.9, GamepadButton::LeftStick, 40},
+        {"right knob", 924.7 - 9.9, 116.6 - 9.9, 924.7 + 9.9, 116.6 + 9.9, GamepadButton::RightStick, 40},
     };
     std::vector<std::optional<GamepadButton>> held{std::nullopt};
     for (const auto& e : table)
@@ -221,14 +236,16 @@ TEST_F(InputDisplay, ControllerElementByElement)
             app->input.gamepads[0].button(*button).state = ButtonState::Held;
         const size_t before = headless::Draws().size();
         DrawGamepadDisplay(app->graphics, app->input.gamepads[0], 0, -300);
-        ASSERT_EQ(headless::Draws().size() - before, std::size(table));
-        for (size_t i = 0; i < std::size(table); ++i) {
-            const auto& e = table[i];
+        const std::vector<Primitive> drawn = Primitives(DrawsSince(before));
+        size_t first = 0;
+        for (const auto& e : table) {
             const headless::Rgba color = !e.record ? Rgba(kIdleGrey)
                                           : e.record == button ? headless::Rgba{0, 0, 1, 1}
                                                                : headless::Rgba{1, 1, 1, 1};
-            ExpectElement(headless::Draws()[before + i], e.name, {e.left, e.top, e.right, e.bottom}, color);
+            ExpectElement({&drawn, first, e.triangles}, e.name, {e.left, e.top, e.right, e.bottom}, color);
+            first += e.triangles;
         }
+        EXPECT_EQ(first, drawn.size());
     }
 }
 
@@ -255,22 +272,27 @@ TEST_F(InputDisplay, ControllerSilhouetteHasItsGripsDown)
     EXPECT_NEAR(bottomRight, 973.375, kTolerance);
 }
 
+// Triangles of the controller picture: silhouette 6, then 14 buttons of 2, then 4 disks of 40.
+constexpr size_t kButtonTriangles = 6, kDiskTriangles = 6 + 14 * 2;
+
 TEST_F(InputDisplay, ControllerPictureSitsRightOfTheKeyboard)
 {
     DrawGamepadDisplay(app->graphics, app->input.gamepads[0], 0, -300);
     const auto draws = NewDraws();
-    ASSERT_EQ(draws.size(), 19u);
+    EXPECT_EQ(draws.size(), 6u) << "silhouette, the buttons together, four disks";
+    ASSERT_GE(draws.size(), 1u);
     EXPECT_EQ(draws[0]->start, 6u);
     EXPECT_EQ(draws[0]->count, 18u);
+    const auto drawn = Primitives(draws);
+    ASSERT_EQ(drawn.size(), kDiskTriangles + 4 * 40);
     // Layout 0.199375 … 0.260625, that is 438.6 … 573.4 rounded.
-    ExpectExtent(OverlayExtent(*draws[0]), 438.625, 573.375, 151.5, 228.5);
-    EXPECT_NEAR(OverlayExtent(Slice(draws, 11, 2)).top, 245, kTolerance);   // triggers
-    for (size_t well : {15, 16}) {
-        const Extent e = OverlayExtent(*draws[well]);
-        EXPECT_NEAR(e.CentreX(), well == 15 ? 487.3 : 524.7, kTolerance);
+    ExpectExtent(OverlayExtent(drawn, 0, 6), 438.625, 573.375, 151.5, 228.5);
+    EXPECT_NEAR(OverlayExtent(drawn, kButtonTriangles + 2 * 10, 4).top, 245, kTolerance);   // triggers
+    for (size_t well : {0, 1}) {
+        const Extent e = OverlayExtent(drawn, kDiskTriangles + 40 * well, 40);
+        EXPECT_NEAR(e.CentreX(), well == 0 ? 487.3 : 524.7, kTolerance);
         EXPECT_NEAR(e.CentreY(), 183.4, kTolerance);
         EXPECT_NEAR(e.right - e.left, 30.8, 0.01);
-        EXPECT_EQ(draws[well]->count, 120u);
     }
 }
 
@@ -286,8 +308,9 @@ TEST_F(InputDisplay, KnobsMoveFourPointFourPixelsPerUnit)
         app->input.gamepads[0].rightX.delta = -c.lx;
         const size_t before = headless::Draws().size();
         DrawGamepadDisplay(app->graphics, app->input.gamepads[0], 0, -300);
-        const Extent left = OverlayExtent(headless::Draws()[before + 17]);
-        const Extent right = OverlayExtent(headless::Draws()[before + 18]);
+        const auto drawn = Primitives(DrawsSince(before));
+        const Extent left = OverlayExtent(drawn, kDiskTriangles + 80, 40);
+        const Extent right = OverlayExtent(drawn, kDiskTriangles + 120, 40);
         EXPECT_NEAR(left.CentreX() - 487.3, c.dx, 0.01);
         EXPECT_NEAR(left.CentreY() - 183.4, c.dy, 0.01);
         EXPECT_NEAR(right.CentreX() - 524.7, -c.dx, 0.01);
@@ -297,8 +320,10 @@ TEST_F(InputDisplay, KnobsMoveFourPointFourPixelsPerUnit)
 
 TEST_F(InputDisplay, BumperCoversTheLowestStripOfItsTrigger)
 {
-    const Extent trigger = OverlayExtent(*[&] { DrawGamepadDisplay(app->graphics, app->input.gamepads[0], 0, -300); return NewDraws()[11]; }());
-    const Extent bumper = OverlayExtent(*NewDraws()[13]);
+    DrawGamepadDisplay(app->graphics, app->input.gamepads[0], 0, -300);
+    const auto drawn = Primitives(NewDraws());
+    const Extent trigger = OverlayExtent(drawn, kButtonTriangles + 2 * 10, 2);
+    const Extent bumper = OverlayExtent(drawn, kButtonTriangles + 2 * 12, 2);
     EXPECT_NEAR(bumper.bottom, trigger.bottom, kTolerance);
     EXPECT_NEAR(bumper.top - bumper.bottom, 0.0025 * 2200, kTolerance);
     EXPECT_GT(bumper.right - bumper.left, trigger.right - trigger.left);
@@ -317,32 +342,74 @@ TEST_F(InputDisplay, EveryTriangleFacesTheViewer)
     }
 }
 
-TEST_F(InputDisplay, DisplaysRewriteTheirShapesFirst)
+TEST_F(InputDisplay, DisplaysWriteTheirOwnGeometry)
 {
-    DrawGamepadDisplay(app->graphics, app->input.gamepads[0], 0, -300);   // leaves the disk in the buffers
+    DrawGamepadDisplay(app->graphics, app->input.gamepads[0], 0, -300);   // leaves a disk in the buffers
+    const size_t before = headless::Draws().size();
     DrawMouseDisplay(app->graphics, app->input.table, 90, -330);
-    const auto draws = NewDraws();
-    const headless::DrawRecord& quad = *draws.back();
-    ASSERT_EQ(quad.vertices().size(), 4u);
-    EXPECT_EQ(quad.vertices()[2].x, 0.5f);
-    EXPECT_EQ(quad.vertices()[2].y, 1.0f);
+    const std::vector<Primitive> drawn = Primitives(DrawsSince(before));
+    ASSERT_EQ(drawn.size(), 2 * std::size(kMouse));
+    const TableElement& body = kMouse[3];
+    ExpectElement({&drawn, 6, 2}, body.name, {body.left, body.top, body.right, body.bottom}, Rgba(kIdleGrey));
 }
 
-} // namespace
-
-namespace {
-TEST_F(InputDisplay, QuadElementIsTheProductOfItsFourTransforms)
+// A rectangle is placed where the unit quad lands under its element matrix Scale(w, h) ·
+// Translate(x, y) · Scale(2200) · Translate(anchor), as the vertex stage computes it in single
+// precision, to the bit, with its colour in its vertices; more rectangles than one draw holds go
+// on in the next draw.
+TEST_F(InputDisplay, RectanglesLandWhereTheirElementMatrixPutsTheUnitQuad)
 {
     const float cases[][6] = {{0.01f, 0.009f, 0.107775f, -0.09f, 0, -300}, {0.0035f, 0.01f, 0.11f, -0.05f, 90, -330},
-                              {0.07f, 0.01f, 0.19775f, -0.165f, -12.5f, 40.25f}};
+                              {0.07f, 0.01f, 0.19775f, -0.165f, -12.5f, 40.25f},
+                              {0.0001f, 0.0235f, -0.3f, 0.2f, 719.5f, -449.75f}};
+    const float unit[4][2] = {{-0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {-0.5f, 1}};
+    const headless::Rgba color{0.25f, 0.5f, 0.75f, 1};
+    auto expectPlaced = [&](const headless::Vertex* corners, const float* c, size_t i) {
+        const auto& m = (Scale(c[0], c[1], 1) * Translate(c[2], c[3], 0) * Scale(2200, 2200, 1) *
+                         Translate(c[4], -c[5], 0)).m;
+        for (size_t k = 0; k < 4; ++k) {
+            const float x = unit[k][0], y = unit[k][1];
+            EXPECT_EQ(corners[k].x, x * m[0][0] + y * m[1][0] + 0.0f * m[2][0] + m[3][0]) << i << " " << k;
+            EXPECT_EQ(corners[k].y, x * m[0][1] + y * m[1][1] + 0.0f * m[2][1] + m[3][1]) << i << " " << k;
+            EXPECT_EQ(corners[k].z, 0.0f);
+            EXPECT_EQ((headless::Rgba{corners[k].r, corners[k].g, corners[k].b, corners[k].a}), color);
+        }
+    };
     for (const auto& c : cases) {
-        DrawQuadElement(app->graphics, c[4], c[5], c[0], c[1], c[2], c[3], kWhite);
-        const Mat4 expected = Scale(c[0], c[1], 1) * Translate(c[2], c[3], 0) * Scale(2200, 2200, 1) *
-                              Translate(c[4], -c[5], 0);
-        const headless::Matrix world = NewDraws().back()->world();
-        for (int r = 0; r < 4; ++r)
-            for (int k = 0; k < 4; ++k)
-                EXPECT_EQ(world[r][k], expected.m[r][k]) << r << "," << k;
+        QuadBatch batch(app->graphics, c[4], c[5]);
+        batch.Add(c[0], c[1], c[2], c[3], {color[0], color[1], color[2], color[3]});
+        batch.Flush();
+        const headless::DrawRecord& d = *NewDraws().back();
+        ASSERT_EQ(d.vertices().size(), 4u);
+        EXPECT_EQ(d.world(), (headless::Matrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}));
+        EXPECT_EQ(d.drawColor(), (headless::Rgba{1, 1, 1, 1}));
+        expectPlaced(d.vertices().data(), c, 0);
+    }
+
+    const size_t before = headless::Draws().size();
+    constexpr size_t kMany = 120;
+    const float anchor[2] = {-40.5f, 120.25f};
+    QuadBatch many(app->graphics, anchor[0], anchor[1]);
+    for (size_t i = 0; i < kMany; ++i) {
+        const auto& c = cases[i % std::size(cases)];
+        many.Add(c[0], c[1], c[2] + 0.001f * static_cast<float>(i), c[3], {color[0], color[1], color[2], color[3]});
+    }
+    many.Flush();
+    const auto draws = DrawsSince(before);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0]->count, 85u * 6);
+    EXPECT_EQ(draws[1]->count, (kMany - 85) * 6);
+    for (size_t i = 0; i < kMany; ++i) {
+        const auto& c = cases[i % std::size(cases)];
+        const float placed[6] = {c[0], c[1], c[2] + 0.001f * static_cast<float>(i), c[3], anchor[0], anchor[1]};
+        const headless::DrawRecord& d = *draws[i / 85];
+        const size_t q = i % 85;
+        // Through the draw's own indices: rectangle q's two triangles are its corners 0 2 1, 0 3 2.
+        const auto indices = d.indices();
+        const uint32_t expected[6] = {0, 2, 1, 0, 3, 2};
+        for (size_t k = 0; k < 6; ++k)
+            ASSERT_EQ(indices[q * 6 + k], 4 * q + expected[k]);
+        expectPlaced(d.vertices().data() + 4 * q, placed, i);
     }
 }
 } // namespace

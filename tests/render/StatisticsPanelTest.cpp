@@ -91,8 +91,14 @@ TEST(SamplerHistory, KeepsTheNewestHundred)
 
 class Panel : public StartedGraphics {
 protected:
-    // Draw indices of the panel's parts.
-    static constexpr size_t kFrameBar = 1, kFrameTicks = 6, kGraphLines = 12, kProcessorBar = 116, kCount = 121;
+    // Draw indices of the panel's parts; the graph's lines go in one draw.
+    static constexpr size_t kFrameBar = 1, kFrameTicks = 6, kGraph = 12, kProcessorBar = 18, kCount = 23;
+
+    // Line i of the processor graph.
+    static Extent GraphLine(const std::vector<const headless::DrawRecord*>& draws, size_t i)
+    {
+        return OverlayExtent(Primitives({draws[kGraph]}), i, 1);
+    }
 
     std::vector<const headless::DrawRecord*> Draw()
     {
@@ -136,8 +142,9 @@ TEST_F(Panel, FirstFrameShowsMinusOnePercent)
     }
     // The history got a 0: a flat graph of 99 segments on its base line.
     EXPECT_EQ(app->cpu.history.size(), 100u);
+    ASSERT_EQ(Primitives({draws[kGraph]}).size(), 99u);
     for (size_t i = 0; i < 99; ++i) {
-        const Extent e = OverlayExtent(*draws[kGraphLines + i]);
+        const Extent e = GraphLine(draws, i);
         EXPECT_NEAR(e.bottom, -(300 - 110), 1e-4);
         EXPECT_NEAR(e.left, 140 + 2.0 * i * 100 / 99, 1e-3);
     }
@@ -186,7 +193,7 @@ TEST_F(Panel, GraphAndBarFollowTheMeasuredUsage)
     const Extent bar = OverlayExtent(*draws[kProcessorBar]);
     EXPECT_NEAR(bar.right, 103 * 1.945 + 400 - 258, 1e-3);
     // The newest sample, recorded as 100, rises 50 pixels above the base line at the right end.
-    const Extent last = OverlayExtent(*draws[kGraphLines + 98]);
+    const Extent last = GraphLine(draws, 98);
     EXPECT_NEAR(last.top, -(300 - 110) + 50, 1e-4);
     EXPECT_NEAR(last.right, 340, 1e-3);
 }

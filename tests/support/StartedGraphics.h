@@ -73,6 +73,38 @@ inline Extent OverlayExtent(const headless::DrawRecord& draw, double width = 800
     return OverlayExtent(std::vector<const headless::DrawRecord*>{&draw}, width, height);
 }
 
+// What draws put on screen, primitive by primitive in order, however many primitives each draw
+// carries: the corners of each line or triangle in window pixels, and their drawn colours.
+struct Primitive {
+    std::vector<headless::Pixel> corners;
+    std::vector<headless::Rgba> colors;
+};
+
+inline std::vector<Primitive> Primitives(const std::vector<const headless::DrawRecord*>& draws)
+{
+    std::vector<Primitive> result;
+    for (const headless::DrawRecord* d : draws) {
+        const size_t corners = d->topology == gfx::Topology::LineList ? 2 : 3;
+        const auto pixels = d->WindowPixels();
+        const auto colors = d->DrawnColors();
+        for (size_t i = 0; i + corners <= pixels.size(); i += corners)
+            result.push_back({{pixels.begin() + static_cast<ptrdiff_t>(i), pixels.begin() + static_cast<ptrdiff_t>(i + corners)},
+                              {colors.begin() + static_cast<ptrdiff_t>(i), colors.begin() + static_cast<ptrdiff_t>(i + corners)}});
+    }
+    return result;
+}
+
+// Extent of primitives first … first + count − 1.
+inline Extent OverlayExtent(const std::vector<Primitive>& primitives, size_t first, size_t count, double width = 800,
+                            double height = 600)
+{
+    Extent e;
+    for (size_t i = first; i < first + count && i < primitives.size(); ++i)
+        for (const headless::Pixel& p : primitives[i].corners)
+            e.Add(p, width, height);
+    return e;
+}
+
 // Twice the signed area of a triangle in window pixels (y down): positive when it appears
 // clockwise on screen, the front-facing order.
 inline double ScreenWinding(const headless::Pixel& a, const headless::Pixel& b, const headless::Pixel& c)
