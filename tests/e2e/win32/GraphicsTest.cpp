@@ -5,11 +5,15 @@
 #include "platform/win32/Win32Common.h"
 #include <d3d11.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -244,6 +248,345 @@ TEST_F(DeviceOnScreen, TriangleDrawnThroughTheBoundaryLandsWithItsVertexColor)
     gfx::Release(pixelShader);
     gfx::Release(vertexCode);
     gfx::Release(pixelCode);
+}
+
+// ---- the overlay: one draw per primitive against many primitives per draw
+
+// Row-vector convention like the game's: a point p maps to p · M, the translation in row 3.
+struct Matrix {
+    float m[4][4] = {};
+};
+
+Matrix IdentityMatrix()
+{
+    Matrix r;
+    for (int i = 0; i < 4; ++i)
+        r.m[i][i] = 1.0f;
+    return r;
+}
+
+// The block plain.hlsl reads at b0: the matrices transposed for its column-major packing.
+struct OverlayConstants {
+    float world[16], view[16], projection[16];
+    float colour[4];
+};
+static_assert(sizeof(OverlayConstants) == 208);
+
+void StoreTransposed(const Matrix& a, float out[16])
+{
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            out[i * 4 + j] = a.m[j][i];
+}
+
+// A path inside the source tree. Under Wine the build's Unix paths are reached through drive Z:.
+std::u16string SourcePath(const char* relative)
+{
+    std::string path = GLIMMERFEN_SOURCE_DIR;
+    if (!path.empty() && path[0] == '/')
+        path = "Z:" + path;
+    path = path + "/" + relative;
+    return std::u16string(path.begin(), path.end());
+}
+
+constexpr uint32_t kBufferCapacity = 512;   // vertices and indices, as the game's shared buffers
+
+// What the game sets up for its overlay: Shaders/plain.hlsl, alpha blending, the shared dynamic
+// buffers rewritten for every draw, the overlay's view and projection for this target's size.
+class OverlayPipeline {
+public:
+    OverlayPipeline(gfx::Device* device, gfx::Context* context) : device_(device), context_(context) {}
+    ~OverlayPipeline()
+    {
+        gfx::Release(vertices_);
+        gfx::Release(indices_);
+        gfx::Release(constants_);
+        gfx::Release(blend_);
+        gfx::Release(layout_);
+        gfx::Release(vertexShader_);
+        gfx::Release(pixelShader_);
+        gfx::Release(vertexCode_);
+        gfx::Release(pixelCode_);
+    }
+
+    void Create()
+    {
+        const std::u16string path = SourcePath("Shaders/plain.hlsl");
+        const std::string shown(path.begin(), path.end());
+        ASSERT_EQ(gfx::CompileShaderFromFile(path.c_str(), "VShader", "vs_4_0", &vertexCode_), 0) << shown;
+        ASSERT_EQ(gfx::CompileShaderFromFile(path.c_str(), "PShader", "ps_4_0", &pixelCode_), 0) << shown;
+        ASSERT_EQ(gfx::CreateVertexShader(device_, gfx::BlobData(vertexCode_), gfx::BlobSize(vertexCode_),
+                                          &vertexShader_), 0);
+        ASSERT_EQ(gfx::CreatePixelShader(device_, gfx::BlobData(pixelCode_), gfx::BlobSize(pixelCode_),
+                                         &pixelShader_), 0);
+        const gfx::InputElement elements[] = {
+            {"POSITION", 0, gfx::Format::R32G32B32Float, 0, 0, 0, 0},
+            {"COLOR", 0, gfx::Format::R32G32B32A32Float, 0, gfx::kAppendAligned, 0, 0},
+        };
+        ASSERT_EQ(gfx::CreateInputLayout(device_, elements, 2, gfx::BlobData(vertexCode_),
+                                         gfx::BlobSize(vertexCode_), &layout_), 0);
+        gfx::BlendDesc blend{};
+        blend.target0 = {true, gfx::Blend::SrcAlpha, gfx::Blend::InvSrcAlpha, gfx::BlendOp::Add,
+                         gfx::Blend::One, gfx::Blend::Zero, gfx::BlendOp::Add, 0x0F};
+        ASSERT_EQ(gfx::CreateBlendState(device_, blend, &blend_), 0);
+        const uint32_t write = gfx::kCpuAccessWrite;
+        ASSERT_EQ(gfx::CreateBuffer(device_, {kBufferCapacity * sizeof(ColorVertex), gfx::Usage::Dynamic,
+                                              gfx::kBindVertexBuffer, write, 0, 0}, &vertices_), 0);
+        ASSERT_EQ(gfx::CreateBuffer(device_, {kBufferCapacity * sizeof(uint32_t), gfx::Usage::Dynamic,
+                                              gfx::kBindIndexBuffer, write, 0, 0}, &indices_), 0);
+        ASSERT_EQ(gfx::CreateBuffer(device_, {sizeof(OverlayConstants), gfx::Usage::Dynamic,
+                                              gfx::kBindConstantBuffer, write, 0, 0}, &constants_), 0);
+
+        gfx::IASetVertexBuffer(context_, 0, vertices_, sizeof(ColorVertex), 0);
+        gfx::IASetIndexBuffer(context_, indices_, gfx::Format::R32Uint, 0);
+        gfx::IASetInputLayout(context_, layout_);
+        gfx::VSSetConstantBuffer(context_, 0, constants_);
+        gfx::VSSetShader(context_, vertexShader_);
+        gfx::PSSetShader(context_, pixelShader_);
+        gfx::OMSetBlendState(context_, blend_, nullptr, 0xFFFFFFFFu);
+
+        // The game's overlay camera: the view of an eye at z = −1 looking along +z, and its
+        // orthographic projection computed the way it computes it.
+        view_ = IdentityMatrix();
+        view_.m[3][2] = 1.0f;
+        const float nearZ = 0.001f, farZ = 10000.0f, range = 1.0f / (farZ - nearZ);
+        projection_.m[0][0] = 2.0f / float(kWidth);
+        projection_.m[1][1] = 2.0f / float(kHeight);
+        projection_.m[2][2] = range;
+        projection_.m[3][2] = -range * nearZ;
+        projection_.m[3][3] = 1.0f;
+    }
+
+    void Topology(gfx::Topology topology) { gfx::IASetPrimitiveTopology(context_, topology); }
+    void WriteVertices(const ColorVertex* vertices, size_t count)
+    {
+        ASSERT_LE(count, kBufferCapacity);
+        Write(vertices_, vertices, count * sizeof(ColorVertex));
+    }
+    void WriteIndices(const uint32_t* indices, size_t count)
+    {
+        ASSERT_LE(count, kBufferCapacity);
+        Write(indices_, indices, count * sizeof(uint32_t));
+    }
+    void WriteConstants(const Matrix& world, const float colour[4])
+    {
+        OverlayConstants block;
+        StoreTransposed(world, block.world);
+        StoreTransposed(view_, block.view);
+        StoreTransposed(projection_, block.projection);
+        std::memcpy(block.colour, colour, sizeof block.colour);
+        Write(constants_, &block, sizeof block);
+    }
+
+private:
+    void Write(gfx::Buffer* buffer, const void* bytes, size_t size)
+    {
+        void* data = nullptr;
+        ASSERT_EQ(gfx::Map(context_, buffer, gfx::MapType::WriteDiscard, &data), 0);
+        std::memcpy(data, bytes, size);
+        gfx::Unmap(context_, buffer);
+    }
+
+    gfx::Device* device_;
+    gfx::Context* context_;
+    gfx::Blob *vertexCode_ = nullptr, *pixelCode_ = nullptr;
+    gfx::VertexShader* vertexShader_ = nullptr;
+    gfx::PixelShader* pixelShader_ = nullptr;
+    gfx::InputLayout* layout_ = nullptr;
+    gfx::BlendState* blend_ = nullptr;
+    gfx::Buffer *vertices_ = nullptr, *indices_ = nullptr, *constants_ = nullptr;
+    Matrix view_, projection_;
+};
+
+const float kOpaqueWhite[4] = {1, 1, 1, 1};
+
+bool operator==(Pixel a, Pixel b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+size_t CountChanged(const std::vector<Pixel>& picture, const std::vector<Pixel>& cleared)
+{
+    size_t changed = 0;
+    for (size_t i = 0; i < picture.size(); ++i)
+        changed += !(picture[i] == cleared[i]);
+    return changed;
+}
+
+::testing::AssertionResult SamePicture(const std::vector<Pixel>& one, const std::vector<Pixel>& other)
+{
+    size_t differing = 0, first = 0;
+    int largest = 0;
+    for (size_t i = 0; i < one.size(); ++i) {
+        if (one[i] == other[i])
+            continue;
+        if (differing++ == 0)
+            first = i;
+        for (int c = 0; c < 4; ++c)
+            largest = std::max(largest, std::abs(int((&one[i].r)[c]) - int((&other[i].r)[c])));
+    }
+    if (differing == 0)
+        return ::testing::AssertionSuccess();
+    const Pixel a = one[first], b = other[first];
+    return ::testing::AssertionFailure()
+           << differing << " pixels differ, by up to " << largest << " in a channel; the first at ("
+           << first % kWidth << ", " << first / kWidth << "): " << int(a.r) << " " << int(a.g) << " " << int(a.b)
+           << " " << int(a.a) << " against " << int(b.r) << " " << int(b.g) << " " << int(b.b) << " " << int(b.a);
+}
+
+// One rectangle of an input picture: the unit quad scaled by (sx, sy) and moved by (tx, ty), in
+// overlay pixels from the target's centre with y up.
+struct PlacedRectangle {
+    float sx, sy, tx, ty;
+    float colour[4];
+};
+
+std::vector<PlacedRectangle> InputPictureRectangles(std::mt19937& random, int count)
+{
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_int_distribution<int> pixels(-128, 128), side(1, 48);
+    std::vector<PlacedRectangle> rectangles;
+    for (int i = 0; i < count; ++i) {
+        PlacedRectangle r;
+        if (i % 3 == 0) {
+            // Edges on whole and half pixels of the overlay frame: on pixel edges and on pixel
+            // centres, where only the rasterizer's tie rules decide.
+            const float left = float(pixels(random)) + (unit(random) < 0.5f ? 0.5f : 0.0f);
+            const float bottom = float(pixels(random) / 2) + (unit(random) < 0.5f ? 0.5f : 0.0f);
+            r.sx = float(side(random));
+            r.sy = float(side(random));
+            r.tx = left + 0.5f * r.sx;
+            r.ty = bottom;
+        } else {
+            // As the pictures place them: layout units of 2200 pixels around a pixel anchor.
+            const float w = 0.002f * std::pow(35.0f, unit(random)), h = 0.002f * std::pow(35.0f, unit(random));
+            const float x = -0.02f + 0.04f * unit(random), y = -0.025f + 0.03f * unit(random);
+            const float anchorX = float(pixels(random) * 3 / 4), anchorY = float(pixels(random) * 3 / 8);
+            r.sx = w * 2200.0f;
+            r.sy = h * 2200.0f;
+            r.tx = x * 2200.0f + anchorX;
+            r.ty = y * 2200.0f + -anchorY;
+        }
+        r.colour[0] = unit(random);
+        r.colour[1] = unit(random);
+        r.colour[2] = unit(random);
+        r.colour[3] = unit(random) < 0.5f ? 1.0f : 0.2f;
+        rectangles.push_back(r);
+    }
+    // Bodies before the keys on them, as the pictures draw them: most rectangles keep some
+    // pixels in view, so a rectangle misplaced or missing shows.
+    std::stable_sort(rectangles.begin(), rectangles.end(), [](const PlacedRectangle& a, const PlacedRectangle& b) {
+        return a.sx * a.sy > b.sx * b.sy;
+    });
+    return rectangles;
+}
+
+TEST_F(DeviceOnScreen, RectanglesPlacedByTheirWorldMatrixOrByTheCpuCoverTheSamePixels)
+{
+    OverlayPipeline overlay(Device(), Context());
+    ASSERT_NO_FATAL_FAILURE(overlay.Create());
+    const unsigned seed = 20240613u;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const std::vector<PlacedRectangle> rectangles = InputPictureRectangles(random, 300);
+    overlay.Topology(gfx::Topology::TriangleList);
+
+    Clear(0.1f, 0.2f, 0.3f);
+    const std::vector<Pixel> cleared = ReadBack();
+
+    // One draw each: the white unit quad, its world matrix and its colour per draw.
+    const ColorVertex quad[4] = {{-0.5f, 0, 0, 1, 1, 1, 1}, {0.5f, 0, 0, 1, 1, 1, 1},
+                                 {0.5f, 1, 0, 1, 1, 1, 1}, {-0.5f, 1, 0, 1, 1, 1, 1}};
+    const uint32_t quadIndices[6] = {0, 2, 1, 0, 3, 2};
+    overlay.WriteVertices(quad, 4);
+    overlay.WriteIndices(quadIndices, 6);
+    for (const PlacedRectangle& r : rectangles) {
+        Matrix world = IdentityMatrix();
+        world.m[0][0] = r.sx;
+        world.m[1][1] = r.sy;
+        world.m[3][0] = r.tx;
+        world.m[3][1] = r.ty;
+        overlay.WriteConstants(world, r.colour);
+        gfx::DrawIndexed(Context(), 6, 0, 0);
+    }
+    const std::vector<Pixel> oneEach = ReadBack();
+
+    // Many per draw: corners placed on the CPU, coloured vertices, identity world, white. The
+    // shader's world transform multiplies by 0, ±0.5 and 1 only, all exact, and rounds once in
+    // adding the translation; the same float add here gives each corner to the bit, and white
+    // times a colour is the colour either way round.
+    Clear(0.1f, 0.2f, 0.3f);
+    overlay.WriteConstants(IdentityMatrix(), kOpaqueWhite);
+    constexpr size_t kPerDraw = kBufferCapacity / 6;
+    for (size_t first = 0; first < rectangles.size(); first += kPerDraw) {
+        std::vector<ColorVertex> vertices;
+        std::vector<uint32_t> indices;
+        for (size_t k = first; k < std::min(rectangles.size(), first + kPerDraw); ++k) {
+            const PlacedRectangle& r = rectangles[k];
+            const float left = -0.5f * r.sx + r.tx, right = 0.5f * r.sx + r.tx, bottom = r.ty, top = r.sy + r.ty;
+            const float* c = r.colour;
+            const uint32_t base = uint32_t(vertices.size());
+            vertices.push_back({left, bottom, 0, c[0], c[1], c[2], c[3]});
+            vertices.push_back({right, bottom, 0, c[0], c[1], c[2], c[3]});
+            vertices.push_back({right, top, 0, c[0], c[1], c[2], c[3]});
+            vertices.push_back({left, top, 0, c[0], c[1], c[2], c[3]});
+            for (uint32_t index : quadIndices)
+                indices.push_back(base + index);
+        }
+        overlay.WriteVertices(vertices.data(), vertices.size());
+        overlay.WriteIndices(indices.data(), indices.size());
+        gfx::DrawIndexed(Context(), uint32_t(indices.size()), 0, 0);
+    }
+    const std::vector<Pixel> batched = ReadBack();
+
+    const size_t changed = CountChanged(oneEach, cleared);
+    RecordProperty("changedPixels", int(changed));
+    EXPECT_GT(changed, cleared.size() / 2) << "the rectangles cover most of the target";
+    EXPECT_TRUE(SamePicture(oneEach, batched));
+}
+
+TEST_F(DeviceOnScreen, LineSegmentsDrawnOneByOneOrAsOneListCoverTheSamePixels)
+{
+    OverlayPipeline overlay(Device(), Context());
+    ASSERT_NO_FATAL_FAILURE(overlay.Create());
+    const unsigned seed = 7309u;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+
+    // A processor graph: 100 samples of whole percents, two pixels and a little apart, half a
+    // pixel per percent; the game hands the overlay y downward and the line flips it.
+    constexpr size_t kSamples = 100;
+    const float step = 100.0f / float(kSamples - 1), left = -100.0f;
+    const double base = 25.0;
+    std::uniform_int_distribution<int> percent(0, 100);
+    std::vector<ColorVertex> points;
+    for (size_t k = 0; k < kSamples; ++k) {
+        const float x = float(2 * k) * step + left, y = float(base - percent(random) * 0.5);
+        points.push_back({x, -y, 0, 1.0f, 0.06f, 0.6f, 1.0f});
+    }
+    std::vector<ColorVertex> segments;
+    for (size_t k = 1; k < kSamples; ++k) {
+        segments.push_back(points[k - 1]);
+        segments.push_back(points[k]);
+    }
+    overlay.Topology(gfx::Topology::LineList);
+    overlay.WriteConstants(IdentityMatrix(), kOpaqueWhite);
+
+    Clear(0.1f, 0.2f, 0.3f);
+    const std::vector<Pixel> cleared = ReadBack();
+    for (size_t s = 0; s < segments.size(); s += 2) {
+        overlay.WriteVertices(&segments[s], 2);
+        gfx::Draw(Context(), 2, 0);
+    }
+    const std::vector<Pixel> oneEach = ReadBack();
+
+    // A line list rasterizes every segment on its own, as the draws of one segment each do.
+    Clear(0.1f, 0.2f, 0.3f);
+    overlay.WriteVertices(segments.data(), segments.size());
+    gfx::Draw(Context(), uint32_t(segments.size()), 0);
+    const std::vector<Pixel> oneList = ReadBack();
+
+    const size_t changed = CountChanged(oneEach, cleared);
+    RecordProperty("changedPixels", int(changed));
+    EXPECT_GE(changed, 2 * kSamples) << "the segments run two pixels or more each";
+    EXPECT_TRUE(SamePicture(oneEach, oneList));
 }
 
 // ---- text
