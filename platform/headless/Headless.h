@@ -74,8 +74,18 @@ void SetController(uint32_t index, std::optional<ControllerState> state);
 // "WriteConsoleText", "ReadSystemTimes", ...).
 void FailOperation(const std::string& operation, Result code, int occurrence = 1);
 // For backends: counts a call of an armed operation and returns the code it must fail with,
-// if any. Allocates nothing, so frame benchmarks stay honest.
-std::optional<Result> TakeFailure(std::string_view operation);
+// if any. Allocates nothing, so frame benchmarks stay honest; with nothing armed (a benchmark's
+// hundreds of calls a frame) it costs one test of a flag.
+namespace detail {
+extern bool failuresArmed;   // set by FailOperation, cleared by Reset
+std::optional<Result> TakeArmedFailure(std::string_view operation);
+} // namespace detail
+inline std::optional<Result> TakeFailure(std::string_view operation)
+{
+    if (!detail::failuresArmed)
+        return std::nullopt;
+    return detail::TakeArmedFailure(operation);
+}
 
 // Process figures the system reports.
 struct SystemFigures {

@@ -18,7 +18,14 @@ struct GpuObject {
 
 struct Recorder;
 Recorder& gpu();
-void RecordCall(std::string_view op, const void* object, uint64_t value = 0, std::array<float, 4> floats = {});
+
+// With nothing to record (recordingNothing) a call costs one test of a flag.
+void KeepCall(std::string_view op, const void* object, uint64_t value, std::array<float, 4> floats);
+inline void RecordCall(std::string_view op, const void* object, uint64_t value = 0, std::array<float, 4> floats = {})
+{
+    if (!recordingNothing)
+        KeepCall(op, object, value, floats);
+}
 
 } // namespace headless::detail
 

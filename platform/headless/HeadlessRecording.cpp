@@ -66,11 +66,11 @@ bool Recorder::Keep()
     return true;
 }
 
-void RecordCall(std::string_view op, const void* object, uint64_t value, std::array<float, 4> floats)
+bool recordingNothing = false;
+
+void KeepCall(std::string_view op, const void* object, uint64_t value, std::array<float, 4> floats)
 {
     Recorder& r = gpu();
-    if (r.mode == Recording::Nothing)
-        return;
     CallRecord call;
     call.op = op;
     call.frame = state().frame;
@@ -82,9 +82,9 @@ void RecordCall(std::string_view op, const void* object, uint64_t value, std::ar
 
 void RecordDraw(bool indexed, uint32_t count, uint32_t start, int32_t baseVertex)
 {
-    Recorder& r = gpu();
-    if (r.mode == Recording::Nothing)
+    if (recordingNothing)
         return;
+    Recorder& r = gpu();
     const Pipeline& p = r.pipeline;
     DrawRecord d;
     d.frame = state().frame;
@@ -155,7 +155,11 @@ using detail::gpu;
 GraphicsMachine& Gpu() { return gpu().machine; }
 void SetFile(const std::u16string& path, std::string bytes) { gpu().files[path] = std::move(bytes); }
 void RemoveFile(const std::u16string& path) { gpu().files.erase(path); }
-void SetRecording(Recording mode) { gpu().mode = mode; }
+void SetRecording(Recording mode)
+{
+    gpu().mode = mode;
+    detail::recordingNothing = mode == Recording::Nothing;
+}
 
 const std::vector<CallRecord>& Calls() { return gpu().calls; }
 const std::vector<DrawRecord>& Draws() { return gpu().draws; }

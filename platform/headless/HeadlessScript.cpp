@@ -5,6 +5,8 @@
 namespace headless {
 namespace detail {
 
+bool failuresArmed = false;
+
 State& state()
 {
     static State instance;
@@ -111,7 +113,13 @@ FrameScript& FrameScript::Controller(uint32_t index, std::optional<ControllerSta
     return *this;
 }
 
-void Reset() { state() = detail::State{}; }
+void Reset()
+{
+    state() = detail::State{};
+    // The recording device goes with the state: the next one records everything again.
+    detail::failuresArmed = false;
+    detail::recordingNothing = false;
+}
 FrameScript& At(int frame) { return state().frames[frame]; }
 void SetClock(int64_t firstMs, int64_t stepMs)
 {
@@ -129,15 +137,12 @@ void SetDesktopSize(int32_t width, int32_t height)
 void FailOperation(const std::string& operation, Result code, int occurrence)
 {
     state().failures.insert_or_assign(operation, detail::Failure{code, occurrence});
+    detail::failuresArmed = true;
 }
 
-std::optional<Result> TakeFailure(std::string_view operation)
+std::optional<Result> detail::TakeArmedFailure(std::string_view operation)
 {
-    // Every platform call asks, hundreds of times a frame: an operation nobody armed costs
-    // one look into a (usually empty) map.
     detail::State& s = state();
-    if (s.failures.empty())
-        return std::nullopt;
     auto it = s.failures.find(operation);
     if (it == s.failures.end())
         return std::nullopt;

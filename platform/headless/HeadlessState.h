@@ -46,6 +46,11 @@ struct State {
 
 State& state();
 int64_t ClockAt(int frame);
+
+// The recording device is set to record nothing (the benchmarks' null device): its calls then
+// test this flag instead of looking up the recorder. SetRecording keeps it; Reset clears it
+// with the recorder it drops.
+extern bool recordingNothing;
 // The scripted event a message of the queue stands for; null once the queue has moved on.
 const ScriptedEvent* EventOf(const PlatformMessage& message);
 
