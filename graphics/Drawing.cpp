@@ -198,6 +198,24 @@ void FormatTextBuffer(FontSet& fonts, const char* format, ...)
     out[i] = 0;
 }
 
+bool TextLine::NeedsFormatting(FontSet& fonts, double first, double second)
+{
+    if (!kept_ || std::memcmp(&first, &first_, sizeof first) != 0 || std::memcmp(&second, &second_, sizeof second) != 0) {
+        first_ = first;
+        second_ = second;
+        kept_ = false;
+        return true;
+    }
+    std::memcpy(fonts.textBuffer, text_, sizeof text_);
+    return false;
+}
+
+void TextLine::Keep(const FontSet& fonts)
+{
+    std::memcpy(text_, fonts.textBuffer, sizeof text_);
+    kept_ = true;
+}
+
 void DrawText(GraphicsState& g, float x, float y)
 {
     if (!g.fonts.courierFont)

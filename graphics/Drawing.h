@@ -87,3 +87,25 @@ void FormatTextBuffer(FontSet& fonts, const char* format, ...)
 #endif
     ;
 void DrawText(GraphicsState& graphics, float x, float y);
+
+// One place's text with the figures it was last formatted from. Most frames show the same
+// totals and memory figures as the frame before, and printf's float formatting is most of the
+// processor time a frame's texts take, so such a frame copies the kept text instead:
+//
+//   if (line.NeedsFormatting(fonts, figure)) {
+//       FormatTextBuffer(fonts, "...", figure);
+//       line.Keep(fonts);
+//   }
+//
+// Figures compare by their bits (−0 prints unlike 0). One line per place: its format is fixed.
+class TextLine {
+public:
+    // False when the figures are the kept ones: the kept text is then in the shared buffer.
+    bool NeedsFormatting(FontSet& fonts, double first, double second = 0);
+    void Keep(const FontSet& fonts);
+
+private:
+    double first_ = 0, second_ = 0;
+    bool kept_ = false;
+    char16_t text_[kTextBufferLength] = {};
+};

@@ -34,9 +34,16 @@ void DrawGroundGrid(GraphicsState& graphics)
 
 void DrawMouseTotals(GraphicsState& g, const MouseMotion& mouse, const GameConfig& config)
 {
-    FormatTextBuffer(g.fonts, "%.3f", static_cast<double>(mouse.totalX));
+    static TextLine totalX, totalY;   // main-loop thread only
+    if (totalX.NeedsFormatting(g.fonts, mouse.totalX)) {
+        FormatTextBuffer(g.fonts, "%.3f", static_cast<double>(mouse.totalX));
+        totalX.Keep(g.fonts);
+    }
     DrawText(g, config.halfWidth + 260, config.halfHeight - 180);
-    FormatTextBuffer(g.fonts, "%.3f", static_cast<double>(mouse.totalY));
+    if (totalY.NeedsFormatting(g.fonts, mouse.totalY)) {
+        FormatTextBuffer(g.fonts, "%.3f", static_cast<double>(mouse.totalY));
+        totalY.Keep(g.fonts);
+    }
     DrawText(g, config.halfWidth + 320, config.halfHeight - 150);
     RebindAfterText(g);
 }

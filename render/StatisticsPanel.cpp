@@ -76,14 +76,32 @@ void DrawStatisticsPanel(GraphicsState& graphics, CpuUsageSampler& cpu, const Fr
 
     const int32_t W = config.windowWidth, H = config.windowHeight;
     auto at = [](int32_t v) { return static_cast<float>(v); };
-    FormatTextBuffer(graphics.fonts, "FPS: %.2f (%i)", static_cast<double>(timer.framesPerSecond), n);
+    FontSet& fonts = graphics.fonts;
+    static TextLine fpsLine, maxLine, cpuLine, ramLine, allocLine;   // main-loop thread only
+    const double fps = timer.framesPerSecond, maxFps = timer.maxFramesPerSecond;
+    if (fpsLine.NeedsFormatting(fonts, fps, n)) {
+        FormatTextBuffer(fonts, "FPS: %.2f (%i)", fps, n);
+        fpsLine.Keep(fonts);
+    }
     DrawText(graphics, at(W - 260), at(H - 200));
-    FormatTextBuffer(graphics.fonts, "Max: %.2f", static_cast<double>(timer.maxFramesPerSecond));
+    if (maxLine.NeedsFormatting(fonts, maxFps)) {
+        FormatTextBuffer(fonts, "Max: %.2f", maxFps);
+        maxLine.Keep(fonts);
+    }
     DrawText(graphics, at(W - 125), at(H - 200));
-    FormatTextBuffer(graphics.fonts, "CPU usage: %d%%", static_cast<int>(usage));
+    if (cpuLine.NeedsFormatting(fonts, usage)) {
+        FormatTextBuffer(fonts, "CPU usage: %d%%", static_cast<int>(usage));
+        cpuLine.Keep(fonts);
+    }
     DrawText(graphics, at(W - 260), at(H - 78));
-    FormatTextBuffer(graphics.fonts, "RAM usage: %.2f%%", ram);
+    if (ramLine.NeedsFormatting(fonts, ram)) {
+        FormatTextBuffer(fonts, "RAM usage: %.2f%%", ram);
+        ramLine.Keep(fonts);
+    }
     DrawText(graphics, at(W - 260), at(H - 64));
-    FormatTextBuffer(graphics.fonts, "Alloc.: %.3f MB", mb);
+    if (allocLine.NeedsFormatting(fonts, mb)) {
+        FormatTextBuffer(fonts, "Alloc.: %.3f MB", mb);
+        allocLine.Keep(fonts);
+    }
     DrawText(graphics, at(W - 260), at(H - 50));
 }

@@ -134,4 +134,37 @@ TEST_F(Drawing, TextIsCutToTheBuffer)
     EXPECT_EQ(texts[1].ascii(), std::string(63, 'x'));
 }
 
+// A line formats only when a figure changed, and otherwise puts its kept text back into the
+// shared buffer, whatever another line wrote there in between.
+TEST(TextLine, FormatsOnlyWhenAFigureChanged)
+{
+    FontSet fonts;
+    TextLine line, other;
+    auto show = [&](double figure, int count) {
+        if (line.NeedsFormatting(fonts, figure, count)) {
+            FormatTextBuffer(fonts, "%.3f (%d)", figure, count);
+            line.Keep(fonts);
+            return std::string("formatted ") + std::string(fonts.textBuffer, fonts.textBuffer + 63).c_str();
+        }
+        return std::string("kept ") + std::string(fonts.textBuffer, fonts.textBuffer + 63).c_str();
+    };
+    auto scribble = [&] {
+        if (other.NeedsFormatting(fonts, 7))
+            FormatTextBuffer(fonts, "scribble");
+    };
+    const struct {
+        double figure;
+        int count;
+        const char* expected;
+    } steps[] = {
+        {1.5, 2, "formatted 1.500 (2)"}, {1.5, 2, "kept 1.500 (2)"},   {1.5, 3, "formatted 1.500 (3)"},
+        {1.5004, 3, "formatted 1.500 (3)"}, {0.0, 3, "formatted 0.000 (3)"}, {-0.0, 3, "formatted -0.000 (3)"},
+        {-0.0, 3, "kept -0.000 (3)"},
+    };
+    for (const auto& step : steps) {
+        scribble();
+        EXPECT_EQ(show(step.figure, step.count), step.expected) << step.figure << " " << step.count;
+    }
+}
+
 } // namespace
