@@ -46,6 +46,29 @@ void OverlayState(App& app)
     BindShaderProgram(app.graphics.device, app.graphics.plainProgram);
 }
 
+// Twenty draws of one small square in which only one of the three shared buffers changes from
+// draw to draw: what a write-discard mapping of that buffer costs on this device.
+enum class Rewritten { Vertices, Indices, Constants };
+template <Rewritten kind>
+void TwentyWrites(App& app)
+{
+    OverlayState(app);
+    GraphicsState& g = app.graphics;
+    const ColorVertex square[2][4] = {{{0, 0, 0, kWhite}, {4, 0, 0, kWhite}, {4, 4, 0, kWhite}, {0, 4, 0, kWhite}},
+                                      {{0, 0, 0, kWhite}, {5, 0, 0, kWhite}, {5, 5, 0, kWhite}, {0, 5, 0, kWhite}}};
+    // The same two triangles, listed in either order.
+    static constexpr uint32_t kIndices[2][6] = {{0, 2, 1, 0, 3, 2}, {0, 3, 2, 0, 2, 1}};
+    const Color colors[2] = {{1, 0, 0, 1}, {0, 1, 0, 1}};
+    for (int i = 0; i < 20; ++i) {
+        WriteVertices(g.device, square[kind == Rewritten::Vertices ? i % 2 : 0], 4);
+        WriteIndices(g.device, kIndices[kind == Rewritten::Indices ? i % 2 : 0], 6);
+        UploadObjectConstants(g.device, Translate(-700, 430, 0), g.overlayView, g.overlayProjection,
+                              colors[kind == Rewritten::Constants ? i % 2 : 0]);
+        SetTopology(g.device, gfx::Topology::TriangleList);
+        gfx::DrawIndexed(g.device.context, 6, 0, 0);
+    }
+}
+
 // What a frame draws between the clear and the present; null draws nothing.
 struct FrameKind {
     const char* name;
@@ -69,6 +92,9 @@ const FrameKind kKinds[] = {
      false},
     {"mouse totals (text)", [](App& a) { OverlayState(a); DrawMouseTotals(a.graphics, a.input.mouse, a.config); }, false},
     {"statistics panel", [](App& a) { OverlayState(a); DrawStatisticsPanelStage(a.graphics, a.cpu, a.timer, a.config); }, false},
+    {"20 vertex buffer writes", TwentyWrites<Rewritten::Vertices>, false},
+    {"20 index buffer writes", TwentyWrites<Rewritten::Indices>, false},
+    {"20 constant buffer writes", TwentyWrites<Rewritten::Constants>, false},
 };
 constexpr size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 
