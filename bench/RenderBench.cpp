@@ -22,15 +22,22 @@ namespace {
 std::atomic<uint64_t> allocations{0};
 }
 
-void* operator new(size_t size)
+// Not inlined: GCC, seeing malloc's pointer reach operator delete, or operator new's reach
+// free(), through inlined replacements, warns of a mismatched pair that is not one.
+#if defined(__GNUC__)
+#define GLIMMERFEN_NOINLINE __attribute__((noinline))
+#else
+#define GLIMMERFEN_NOINLINE
+#endif
+GLIMMERFEN_NOINLINE void* operator new(size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+GLIMMERFEN_NOINLINE void operator delete(void* p) noexcept { std::free(p); }
+GLIMMERFEN_NOINLINE void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
