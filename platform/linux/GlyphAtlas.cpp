@@ -14,10 +14,6 @@ namespace linux_backend {
 
 namespace {
 
-constexpr int kAtlasWidth = 512;
-
-bool InGlyphSet(int code) { return (code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xFF); }
-
 FT_Library Library()
 {
     static FT_Library library = [] {
@@ -32,13 +28,6 @@ struct Lowered {
 };
 
 } // namespace
-
-const Glyph& GlyphAtlas::Find(char16_t code) const
-{
-    if (code < glyphs.size() && glyphs[code].present)
-        return glyphs[code];
-    return glyphs[u'?'];
-}
 
 namespace {
 
@@ -134,29 +123,13 @@ bool BuildGlyphAtlas(const std::string& file, int faceIndex, int pixelSize, Glyp
     atlas.pixelSize = pixelSize;
     atlas.lineHeight = ascent + descent;
     atlas.padding = 2 + atlas.lineHeight / 8;
-    atlas.cellHeight = atlas.lineHeight + 2 * atlas.padding;
-
-    int x = 0, y = 0;
-    for (int code = 0; code < 256; ++code) {
-        if (!InGlyphSet(code) || FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_DEFAULT) != 0)
-            continue;
-        Glyph& glyph = atlas.glyphs[code];
-        const int advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
-        glyph.advance = static_cast<int16_t>(advance);
-        glyph.cellWidth = static_cast<uint16_t>(advance + 2 * atlas.padding);
-        if (x + glyph.cellWidth > kAtlasWidth) {
-            x = 0;
-            y += atlas.cellHeight;
-        }
-        glyph.atlasX = static_cast<uint16_t>(x);
-        glyph.atlasY = static_cast<uint16_t>(y);
-        glyph.present = true;
-        x += glyph.cellWidth;
-    }
-    if (!atlas.glyphs[u'?'].present)
+    const bool laidOut = LayOutCells(atlas, [&](int code) -> std::optional<int> {
+        if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_DEFAULT) != 0)
+            return std::nullopt;
+        return static_cast<int>((face->glyph->advance.x + 32) >> 6);
+    });
+    if (!laidOut)
         return false;
-    atlas.width = kAtlasWidth;
-    atlas.height = y + atlas.cellHeight;
     atlas.coverage.assign(static_cast<size_t>(atlas.width) * atlas.height, 0);
 
     for (int code = 0; code < 256; ++code) {

@@ -9,10 +9,6 @@ namespace win32 {
 
 namespace {
 
-constexpr int kAtlasWidth = 512;
-
-bool InGlyphSet(int code) { return (code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xFF); }
-
 int CALLBACK CountFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM count)
 {
     ++*reinterpret_cast<int*>(count);
@@ -36,13 +32,6 @@ struct GdiScope {
 };
 
 } // namespace
-
-const Glyph& GlyphAtlas::Find(char16_t code) const
-{
-    if (code < glyphs.size() && glyphs[code].present)
-        return glyphs[code];
-    return glyphs[u'?'];
-}
 
 bool FontFamilyExists(const wchar_t* family)
 {
@@ -77,33 +66,15 @@ bool BuildGlyphAtlas(const wchar_t* family, int pixelSize, GlyphAtlas& atlas)
     atlas.pixelSize = pixelSize;
     atlas.lineHeight = metrics.tmHeight;
     atlas.padding = 2 + metrics.tmOverhang + metrics.tmHeight / 8;
-    atlas.cellHeight = atlas.lineHeight + 2 * atlas.padding;
-
-    // Shelf packing: cells left to right, a new row when the next one does not fit.
-    int x = 0, y = 0;
-    for (int code = 0; code < 256; ++code) {
-        if (!InGlyphSet(code))
-            continue;
+    const bool laidOut = LayOutCells(atlas, [&](int code) -> std::optional<int> {
         const wchar_t character = static_cast<wchar_t>(code);
         SIZE extent = {};
         if (!GetTextExtentPoint32W(gdi.dc, &character, 1, &extent))
-            continue;
-        Glyph& glyph = atlas.glyphs[code];
-        glyph.advance = static_cast<int16_t>(extent.cx);
-        glyph.cellWidth = static_cast<uint16_t>(extent.cx + 2 * atlas.padding);
-        if (x + glyph.cellWidth > kAtlasWidth) {
-            x = 0;
-            y += atlas.cellHeight;
-        }
-        glyph.atlasX = static_cast<uint16_t>(x);
-        glyph.atlasY = static_cast<uint16_t>(y);
-        glyph.present = true;
-        x += glyph.cellWidth;
-    }
-    if (!atlas.glyphs[u'?'].present)
+            return std::nullopt;
+        return static_cast<int>(extent.cx);
+    });
+    if (!laidOut)
         return false;
-    atlas.width = kAtlasWidth;
-    atlas.height = y + atlas.cellHeight;
 
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
