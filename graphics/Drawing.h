@@ -90,14 +90,9 @@ void DrawText(GraphicsState& graphics, float x, float y);
 
 // One place's text with the figures it was last formatted from. Most frames show the same
 // totals and memory figures as the frame before, and printf's float formatting is most of the
-// processor time a frame's texts take, so such a frame copies the kept text instead:
-//
-//   if (line.NeedsFormatting(fonts, figure)) {
-//       FormatTextBuffer(fonts, "...", figure);
-//       line.Keep(fonts);
-//   }
-//
-// Figures compare by their bits (−0 prints unlike 0). One line per place: its format is fixed.
+// processor time a frame's texts take, so such a frame copies the kept text instead (see
+// DrawTextLine). Figures compare by their bits (−0 prints unlike 0). One line per place: its
+// format is fixed.
 class TextLine {
 public:
     // False when the figures are the kept ones: the kept text is then in the shared buffer.
@@ -109,3 +104,16 @@ private:
     bool kept_ = false;
     char16_t text_[kTextBufferLength] = {};
 };
+
+// Draws one text place like DrawText; `format` (a FormatTextBuffer call of those figures) runs
+// only when the figures differ from the ones the line kept.
+template <typename Format>
+void DrawTextLine(GraphicsState& graphics, TextLine& line, float x, float y, double first, double second,
+                  Format format)
+{
+    if (line.NeedsFormatting(graphics.fonts, first, second)) {
+        format();
+        line.Keep(graphics.fonts);
+    }
+    DrawText(graphics, x, y);
+}

@@ -35,16 +35,11 @@ void DrawGroundGrid(GraphicsState& graphics)
 void DrawMouseTotals(GraphicsState& g, const MouseMotion& mouse, const GameConfig& config)
 {
     static TextLine totalX, totalY;   // main-loop thread only
-    if (totalX.NeedsFormatting(g.fonts, mouse.totalX)) {
-        FormatTextBuffer(g.fonts, "%.3f", static_cast<double>(mouse.totalX));
-        totalX.Keep(g.fonts);
-    }
-    DrawText(g, config.halfWidth + 260, config.halfHeight - 180);
-    if (totalY.NeedsFormatting(g.fonts, mouse.totalY)) {
-        FormatTextBuffer(g.fonts, "%.3f", static_cast<double>(mouse.totalY));
-        totalY.Keep(g.fonts);
-    }
-    DrawText(g, config.halfWidth + 320, config.halfHeight - 150);
+    const double x = mouse.totalX, y = mouse.totalY;
+    DrawTextLine(g, totalX, config.halfWidth + 260, config.halfHeight - 180, x, 0,
+                 [&] { FormatTextBuffer(g.fonts, "%.3f", x); });
+    DrawTextLine(g, totalY, config.halfWidth + 320, config.halfHeight - 150, y, 0,
+                 [&] { FormatTextBuffer(g.fonts, "%.3f", y); });
     RebindAfterText(g);
 }
 

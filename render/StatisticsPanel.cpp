@@ -79,29 +79,14 @@ void DrawStatisticsPanel(GraphicsState& graphics, CpuUsageSampler& cpu, const Fr
     FontSet& fonts = graphics.fonts;
     static TextLine fpsLine, maxLine, cpuLine, ramLine, allocLine;   // main-loop thread only
     const double fps = timer.framesPerSecond, maxFps = timer.maxFramesPerSecond;
-    if (fpsLine.NeedsFormatting(fonts, fps, n)) {
-        FormatTextBuffer(fonts, "FPS: %.2f (%i)", fps, n);
-        fpsLine.Keep(fonts);
-    }
-    DrawText(graphics, at(W - 260), at(H - 200));
-    if (maxLine.NeedsFormatting(fonts, maxFps)) {
-        FormatTextBuffer(fonts, "Max: %.2f", maxFps);
-        maxLine.Keep(fonts);
-    }
-    DrawText(graphics, at(W - 125), at(H - 200));
-    if (cpuLine.NeedsFormatting(fonts, usage)) {
-        FormatTextBuffer(fonts, "CPU usage: %d%%", static_cast<int>(usage));
-        cpuLine.Keep(fonts);
-    }
-    DrawText(graphics, at(W - 260), at(H - 78));
-    if (ramLine.NeedsFormatting(fonts, ram)) {
-        FormatTextBuffer(fonts, "RAM usage: %.2f%%", ram);
-        ramLine.Keep(fonts);
-    }
-    DrawText(graphics, at(W - 260), at(H - 64));
-    if (allocLine.NeedsFormatting(fonts, mb)) {
-        FormatTextBuffer(fonts, "Alloc.: %.3f MB", mb);
-        allocLine.Keep(fonts);
-    }
-    DrawText(graphics, at(W - 260), at(H - 50));
+    DrawTextLine(graphics, fpsLine, at(W - 260), at(H - 200), fps, n,
+                 [&] { FormatTextBuffer(fonts, "FPS: %.2f (%i)", fps, n); });
+    DrawTextLine(graphics, maxLine, at(W - 125), at(H - 200), maxFps, 0,
+                 [&] { FormatTextBuffer(fonts, "Max: %.2f", maxFps); });
+    DrawTextLine(graphics, cpuLine, at(W - 260), at(H - 78), usage, 0,
+                 [&] { FormatTextBuffer(fonts, "CPU usage: %d%%", static_cast<int>(usage)); });
+    DrawTextLine(graphics, ramLine, at(W - 260), at(H - 64), ram, 0,
+                 [&] { FormatTextBuffer(fonts, "RAM usage: %.2f%%", ram); });
+    DrawTextLine(graphics, allocLine, at(W - 260), at(H - 50), mb, 0,
+                 [&] { FormatTextBuffer(fonts, "Alloc.: %.3f MB", mb); });
 }
