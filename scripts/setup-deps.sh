@@ -24,7 +24,7 @@ PACKAGES=(
     build-essential cmake pkg-config
     libbullet-dev libgtest-dev libbenchmark-dev googletest
     mingw-w64 clang lld wine wine64 unzip
-    xvfb xdotool x11-utils imagemagick fonts-liberation
+    xvfb xdotool x11-utils imagemagick fonts-liberation openbox
     libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 glslang-dev libspirv-cross-c-shared-dev
     libfreetype-dev libfontconfig-dev xfonts-base
     dpkg-dev valgrind clang libclang-rt-14-dev stress-ng
