@@ -47,11 +47,15 @@ StickValue DeadZonedStick(int16_t rawX, int16_t rawY)
 
 void GamepadState::Poll(int32_t clockMs)
 {
+    const bool wasConnected = connected;
     xinputState = ControllerState{};
     connected = false;
     ControllerState read;
-    if (ReadControllerState(userIndex, read) != 0)
+    if (ReadControllerState(userIndex, read) != 0) {
+        if (wasConnected)
+            LetGo();
         return;
+    }
     xinputState = read;
     connected = true;
 
@@ -78,6 +82,14 @@ void GamepadState::Poll(int32_t clockMs)
         else
             record.ReleaseController();
     }
+}
+
+void GamepadState::LetGo()
+{
+    for (StickAxis* axis : {&rightX, &rightY, &leftX, &leftY})
+        axis->Add(0.0f);
+    for (InputButton& record : buttons)
+        record.ReleaseController();
 }
 
 void GamepadState::EndFrame()

@@ -40,9 +40,13 @@ struct GamepadState {
     InputButton& button(GamepadButton which) { return buttons[static_cast<size_t>(which)]; }
     const InputButton& button(GamepadButton which) const { return buttons[static_cast<size_t>(which)]; }
 
-    // A failed read is how an absent controller answers: axes and buttons keep their values.
+    // A failed read is how an absent controller answers. The first one after a successful read
+    // means it was unplugged: its buttons are let go and its sticks read 0, or the player would
+    // keep running on the last state it sent. Later failed reads change nothing.
     void Poll(int32_t clockMs);
     void EndFrame();
+    // Buttons let go (through Released to Up) and sticks at 0, as if the player had let go.
+    void LetGo();
 };
 
 // The share of one stick axis that lies outside the radial dead zone of 0.25, scaled so that

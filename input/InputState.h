@@ -29,4 +29,7 @@ Result RegisterInput(InputState& input, const GameConfig& config, DebugConsole& 
 Result HandleRawInputMessage(InputState& input, const PlatformMessage& message);  // from the pump
 // The report a raw-input message carried, once read.
 void ApplyRawInput(InputState& input, const RawInputReport& report, int32_t clockMs);
-void CloseInputFrame(InputState& input);  // mouse deltas, key and button states, connected controllers
+void CloseInputFrame(InputState& input);  // mouse deltas, key and button states, controllers
+// The window lost the keyboard: what is down now (keys, mouse buttons, controllers' buttons and
+// sticks) would never see its release.
+void ReleaseEverythingDown(InputState& input);

@@ -77,6 +77,16 @@ void InputTable::ApplyMouseButtons(uint16_t buttonFlags, int32_t clockMs)
     }
 }
 
+void InputTable::ReleaseAllDown()
+{
+    for (auto record : kMouseButtonList)
+        if ((this->*record).Down())
+            (this->*record).Release();
+    for (auto record : kKeyList)
+        if ((this->*record).Down())
+            (this->*record).Release();
+}
+
 void InputTable::EndFrame()
 {
     for (auto record : kMouseButtonList)

@@ -32,4 +32,6 @@ struct InputTable {
     void ApplyMouseButtons(uint16_t buttonFlags, int32_t clockMs);
     // Mouse buttons first, then keys.
     void EndFrame();
+    // Every key and mouse button that is down goes through Released to Up, as if let go.
+    void ReleaseAllDown();
 };

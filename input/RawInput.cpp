@@ -18,6 +18,7 @@ constexpr RawDeviceRegistration kDevices[] = {
 
 constexpr uint32_t kKeyDown = 0x0100;
 constexpr uint32_t kKeyUp = 0x0101;
+constexpr uint32_t kSystemKeyUp = 0x0105;   // a key let go while Alt is down, or Alt itself
 constexpr uint16_t kWheelFlag = 0x0400;
 
 int32_t ClockNow() { return static_cast<int32_t>(ElapsedClockMs()); }
@@ -65,10 +66,11 @@ void ApplyRawInput(InputState& input, const RawInputReport& report, int32_t cloc
 {
     switch (report.type) {
     case RawInputType::Keyboard:
-        // System-key messages and anything else leave the records alone.
+        // A system-key press (0x0104) is not a press, but a system-key release is a release: W let
+        // go while Alt is down would otherwise stay down. Anything else leaves the records alone.
         if (report.keyboard.message == kKeyDown)
             input.table.PressKey(report.keyboard.virtualKey, clockMs);
-        else if (report.keyboard.message == kKeyUp)
+        else if (report.keyboard.message == kKeyUp || report.keyboard.message == kSystemKeyUp)
             input.table.ReleaseKey(report.keyboard.virtualKey);
         break;
     case RawInputType::Mouse: {
@@ -107,7 +109,17 @@ void CloseInputFrame(InputState& input)
 {
     input.mouse.Close();
     input.table.EndFrame();
+    // Connected controllers advance; so does one that was just unplugged, whose buttons its last
+    // poll let go and which must reach Up. Any other absent controller has nothing but Up buttons.
+    for (GamepadState& pad : input.gamepads)
+        pad.EndFrame();
+}
+
+void ReleaseEverythingDown(InputState& input)
+{
+    input.table.ReleaseAllDown();
+    // A controller's reports stop too; a stick let go meanwhile would keep its last value.
     for (GamepadState& pad : input.gamepads)
         if (pad.connected)
-            pad.EndFrame();
+            pad.LetGo();
 }

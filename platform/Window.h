@@ -16,7 +16,11 @@ struct MainWindowDesc {
 };
 
 // What the window procedure is told about a message dispatched to the main window.
-enum class WindowEventKind : uint8_t { Destroy, KeyDown, Other };
+// FocusLost: the window no longer has the keyboard (Windows: WM_ACTIVATE with WA_INACTIVE, or
+// WM_KILLFOCUS), so no release of what is down now will reach it.
+// MenuKey: the keyboard asks for the window's menu (Windows: WM_SYSCOMMAND with SC_KEYMENU, sent
+// for a lone tap of Alt or F10); its default processing is a modal menu loop.
+enum class WindowEventKind : uint8_t { Destroy, KeyDown, FocusLost, MenuKey, Other };
 struct WindowEvent {
     WindowEventKind kind = WindowEventKind::Other;
     uint32_t virtualKey = 0;          // KeyDown: Windows virtual-key code

@@ -29,6 +29,15 @@ bool GameWindowProcedure(void* context, const WindowEvent& event)
         default: break;
         }
         return true;
+    case WindowEventKind::FocusLost:
+        // Raw input only reaches the window that has the focus: a key or button let go
+        // elsewhere would otherwise stay down when the player comes back.
+        ReleaseEverythingDown(app.input);
+        return true;
+    case WindowEventKind::MenuKey:
+        // The window has no menu to open, and the menu loop would run instead of the frame loop:
+        // the game would stand still until the next key or click.
+        return false;
     case WindowEventKind::Other:
         return true;
     }

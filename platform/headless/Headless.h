@@ -41,6 +41,8 @@ public:
     FrameScript& WindowKeyDown(uint32_t virtualKey);           // WM_KEYDOWN to the window procedure
     FrameScript& OtherWindowMessage();                         // anything the procedure ignores
     FrameScript& DestroyWindow();                              // the user closed the window
+    FrameScript& FocusLost();                                  // another window took the keyboard
+    FrameScript& MenuKey();                                    // Alt or F10 alone asked for the menu
     FrameScript& Quit(int32_t exitCode = 0);                   // a quit message in the queue
     // The controller at index reads this state (or is absent) from this frame on; the change
     // is not itself a report (add ControllerReport for that).
@@ -63,6 +65,8 @@ void SetClockAt(int frame, int64_t ms);
 void SetFrameLimit(int frames);
 // Called at the start of every frame's pump, before its events.
 void SetFrameHook(std::function<void(int frame)> hook);
+// Called once a frame's pump has drained its queue: the input as that frame's steps see it.
+void SetPumpDoneHook(std::function<void(int frame)> hook);
 
 void SetConfigFile(std::string bytes);   // the bytes of .\config.ini
 void RemoveConfigFile();

@@ -95,6 +95,18 @@ FrameScript& FrameScript::OtherWindowMessage()
     events.push_back(WindowMessageEvent(WindowEventKind::Other, 0));
     return *this;
 }
+FrameScript& FrameScript::FocusLost()
+{
+    events.push_back(WindowMessageEvent(WindowEventKind::FocusLost, 0));
+    return *this;
+}
+
+FrameScript& FrameScript::MenuKey()
+{
+    events.push_back(WindowMessageEvent(WindowEventKind::MenuKey, 0));
+    return *this;
+}
+
 FrameScript& FrameScript::DestroyWindow()
 {
     events.push_back(WindowMessageEvent(WindowEventKind::Destroy, 0));
@@ -129,6 +141,7 @@ void SetClock(int64_t firstMs, int64_t stepMs)
 void SetClockAt(int frame, int64_t ms) { state().clockOverrides[frame] = ms; }
 void SetFrameLimit(int frames) { state().frameLimit = frames; }
 void SetFrameHook(std::function<void(int)> hook) { state().frameHook = std::move(hook); }
+void SetPumpDoneHook(std::function<void(int)> hook) { state().pumpDoneHook = std::move(hook); }
 void SetDesktopSize(int32_t width, int32_t height)
 {
     state().desktopWidth = width;

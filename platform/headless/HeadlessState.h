@@ -19,6 +19,7 @@ struct State {
     int64_t clockFirst = 16, clockStep = 16;
     int frameLimit = 100000;
     std::function<void(int)> frameHook;
+    std::function<void(int)> pumpDoneHook;
     int frame = -1;
     bool pumpDrained = true;
     std::vector<ScriptedEvent> queue;

@@ -83,6 +83,8 @@ bool PeekNextMessage(PlatformMessage& message)
     s.queue.clear();
     s.queueHead = 0;
     s.pumpDrained = true;
+    if (s.pumpDoneHook)
+        s.pumpDoneHook(s.frame);
     return false;
 }
 

@@ -16,6 +16,10 @@ void* programContext = nullptr;
 std::deque<NativeMessage> queue;
 bool quitPosted = false;
 int32_t quitCode = 0;
+// Raw input on Windows reaches only the window that has the keyboard; X sends pointer motion and
+// SDL controller events to a window in the background too. Until a focus change says otherwise
+// the window counts as focused (a bare X server sends none).
+bool focused = true;
 
 constexpr uint32_t kKeyDown = 0x0100, kKeyUp = 0x0101, kSystemKeyDown = 0x0104, kSystemKeyUp = 0x0105;
 constexpr uint16_t kF10 = 0x79;
@@ -101,14 +105,19 @@ void TranslateEvent(const SDL_Event& event)
         TranslateKey(event.key);
         break;
     case SDL_MOUSEMOTION:
-        PushMouse(0, 0, event.motion.xrel, event.motion.yrel);
+        if (focused)
+            PushMouse(0, 0, event.motion.xrel, event.motion.yrel);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+        if (!focused)
+            break;
         if (const uint16_t flag = ButtonFlag(event.button.button, event.type == SDL_MOUSEBUTTONDOWN))
             PushMouse(flag, 0, 0, 0);
         break;
     case SDL_MOUSEWHEEL: {
+        if (!focused)
+            break;
         const int32_t sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
         if (event.wheel.y != 0)
             PushMouse(0x0400, WheelData(sign * event.wheel.y), 0, 0);
@@ -121,6 +130,13 @@ void TranslateEvent(const SDL_Event& event)
             NativeMessage message;
             message.what = NativeMessage::What::Close;
             queue.push_back(message);
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            focused = false;
+            NativeMessage message;
+            message.what = NativeMessage::What::FocusLost;
+            queue.push_back(message);
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            focused = true;
         }
         break;
     case SDL_QUIT: {
@@ -131,7 +147,8 @@ void TranslateEvent(const SDL_Event& event)
         break;
     }
     default:
-        if (HandleControllerEvent(event)) {
+        // Plugging and unplugging still fill and free the slots in the background.
+        if (HandleControllerEvent(event) && focused) {
             RawInputReport report;
             report.type = RawInputType::OtherDevice;
             PushRaw(report);
@@ -184,6 +201,10 @@ void TranslateAndDispatch(const PlatformMessage& message)
     case NativeMessage::What::KeyDown:
         event.kind = WindowEventKind::KeyDown;
         event.virtualKey = native.windowKey;
+        programProcedure(programContext, event);
+        break;
+    case NativeMessage::What::FocusLost:
+        event.kind = WindowEventKind::FocusLost;
         programProcedure(programContext, event);
         break;
     case NativeMessage::What::Close:

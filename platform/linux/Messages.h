@@ -10,7 +10,7 @@ namespace linux_backend {
 
 // What a PlatformMessage carries in its native bytes on this backend.
 struct NativeMessage {
-    enum class What : uint8_t { RawInput, KeyDown, KeyUp, SystemKeyDown, SystemKeyUp, Close, Other };
+    enum class What : uint8_t { RawInput, KeyDown, KeyUp, SystemKeyDown, SystemKeyUp, Close, FocusLost, Other };
     What what = What::Other;
     uint16_t windowKey = 0;      // the key messages: the window's virtual-key code
     RawInputReport report;       // RawInput

@@ -22,7 +22,9 @@ bool EnsureVideo()
     // The window's close button is the program's business (it ends through the window procedure);
     // SDL's own signal handlers stay, so Ctrl+C in the terminal ends the game the same way.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // Controllers report while the window is in the background too, as XInput does.
+    // SDL keeps the controllers' state current in the background too, as XInput does, so the
+    // first report after the focus returns reads it as it is; the message queue drops the
+    // reports themselves while the window is in the background, as raw input does on Windows.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "Glimmerfen: no window system: %s\n", SDL_GetError());

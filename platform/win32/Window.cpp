@@ -21,6 +21,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         } else if (message == WM_KEYDOWN) {
             event.kind = WindowEventKind::KeyDown;
             event.virtualKey = static_cast<uint32_t>(wParam);
+        } else if ((message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) || message == WM_KILLFOCUS) {
+            event.kind = WindowEventKind::FocusLost;
+        } else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) {
+            event.kind = WindowEventKind::MenuKey;
         }
         if (!programProcedure(programContext, event))
             return 0;

@@ -105,20 +105,30 @@ TEST_F(GamepadPoll, TwoPollsInOneFrameLeaveTheSecondPollsValues)
     EXPECT_EQ(pad.button(GamepadButton::A).state, ButtonState::Up);
 }
 
-TEST_F(GamepadPoll, AFailedPollZeroesTheStateAndKeepsAxesAndButtons)
+// Unplugged with a trigger and B held and the right stick pushed: the first failed poll lets go of
+// everything; further failed polls change nothing.
+TEST_F(GamepadPoll, AFailedPollAfterASuccessfulOneLetsGo)
 {
     ControllerState state;
     state.thumbRY = -32768;
     state.rightTrigger = 200;
+    state.buttons = 0x2000;   // B
     headless::SetController(0, state);
     pad.Poll(10);
+    pad.EndFrame();
     headless::SetController(0, std::nullopt);
     pad.Poll(20);
     EXPECT_FALSE(pad.connected);
     EXPECT_EQ(pad.xinputState.rightTrigger, 0);
     EXPECT_EQ(pad.xinputState.thumbRY, 0);
-    EXPECT_NEAR(pad.rightY.delta, -1.0f, 1e-4);
-    EXPECT_EQ(pad.button(GamepadButton::RightTrigger).state, ButtonState::Pressed);
+    EXPECT_EQ(pad.rightY.delta, 0.0f);
+    EXPECT_EQ(pad.button(GamepadButton::RightTrigger).state, ButtonState::Released);
+    EXPECT_EQ(pad.button(GamepadButton::B).state, ButtonState::Released);
+    pad.EndFrame();
+    pad.Poll(30);
+    for (const InputButton& record : pad.buttons)
+        EXPECT_EQ(record.state, ButtonState::Up) << record.name;
+    EXPECT_EQ(pad.rightY.delta, 0.0f);
 }
 
 } // namespace

@@ -102,7 +102,7 @@ TEST(InputScenario, AReadThatIsDroppedAppliesNothing)
     }
 }
 
-TEST(InputScenario, ControllerReportsPollEveryControllerAndAVanishedOneKeepsItsState)
+TEST(InputScenario, ControllerReportsPollEveryControllerAndAVanishedOneLetsGo)
 {
     HeadlessRun run;
     ControllerState a;
@@ -124,11 +124,11 @@ TEST(InputScenario, ControllerReportsPollEveryControllerAndAVanishedOneKeepsItsS
     // No report since frame 2 (frame 4's polls do not change controller 1): the delta stays.
     EXPECT_NEAR(pad1[7].rightX.delta, 1.0f, 1e-4);
     EXPECT_EQ(pad1[7].button(GamepadButton::A).state, ButtonState::Held);
-    // Controller 3 went away in the frame its button went down: not advanced any more.
+    // Controller 3 went away in the frame its button went down: let go, then advanced to Up.
     EXPECT_FALSE(pad3[5].connected);
-    EXPECT_EQ(pad3[5].button(GamepadButton::A).state, ButtonState::Pressed);
-    EXPECT_EQ(pad3[7].button(GamepadButton::A).state, ButtonState::Pressed);
-    EXPECT_NEAR(pad3[7].rightX.delta, 1.0f, 1e-4);
+    EXPECT_EQ(pad3[5].button(GamepadButton::A).state, ButtonState::Up);
+    EXPECT_EQ(pad3[7].button(GamepadButton::A).state, ButtonState::Up);
+    EXPECT_EQ(pad3[7].rightX.delta, 0.0f);
 }
 
 } // namespace

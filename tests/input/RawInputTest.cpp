@@ -51,8 +51,8 @@ TEST_F(RawInput, KeyReportsDriveEveryRecordWithTheCode)
         {0xA0, 0x0100, {"Shift", "Shift"}, {}},        // keyShift and the default keySprint
         {0x20, 0x0101, {}, {"Space", "Space"}},        // keySpace and keyJump, never seen down
         {0x57, 0x0100, {"W"}, {}},
-        {0x57, 0x0104, {}, {}},                        // system-key message: no change
-        {0x57, 0x0105, {}, {}},
+        {0x57, 0x0104, {}, {}},                        // system-key press: no change
+        {0x57, 0x0105, {}, {"W"}},                     // system-key release (Alt down): a release
         {0x99, 0x0100, {}, {}},                        // no record has this code
         {0x1B, 0x0100, {"Escape"}, {}},
     };
@@ -128,18 +128,41 @@ TEST_F(RawInput, MotionAndWheelBecomeDeltasAtTheEndOfEachFrame)
     EXPECT_EQ(input.mouse.totalWheel, -120.0f);
 }
 
-TEST_F(RawInput, ClosingTheFrameAdvancesKeysButtonsAndOnlyConnectedControllers)
+TEST_F(RawInput, ClosingTheFrameAdvancesKeysButtonsAndControllers)
 {
     ApplyRawInput(input, KeyReport(0x57, 0x0100), 0);
     ApplyRawInput(input, MouseReport(0x0008), 0);
     input.gamepads[0].connected = true;
     input.gamepads[0].button(GamepadButton::A).Press(0);
-    input.gamepads[1].button(GamepadButton::A).Press(0);   // gone since: keeps its state
+    input.gamepads[1].button(GamepadButton::A).Release();   // let go by the poll that found it unplugged
     CloseInputFrame(input);
     EXPECT_EQ(input.table.keyForward.state, ButtonState::Held);
     EXPECT_EQ(input.table.mouseRight.state, ButtonState::Up);
     EXPECT_EQ(input.gamepads[0].button(GamepadButton::A).state, ButtonState::Held);
-    EXPECT_EQ(input.gamepads[1].button(GamepadButton::A).state, ButtonState::Pressed);
+    EXPECT_EQ(input.gamepads[1].button(GamepadButton::A).state, ButtonState::Up);
+}
+
+// Hold W, hold Alt, let W go, let Alt go: Windows reports W's release as a system key (0x0105).
+TEST_F(RawInput, AKeyLetGoWhileAltIsDownIsReleased)
+{
+    const struct {
+        uint16_t key;
+        uint32_t message;
+        ButtonState forward;   // after the frame closes
+    } steps[] = {
+        {0x57, 0x0100, ButtonState::Held},
+        {0x12, 0x0104, ButtonState::Held},       // Alt down: a system key
+        {0x57, 0x0105, ButtonState::Up},         // W up while Alt is down: Released, then Up
+        {0x12, 0x0105, ButtonState::Up},
+    };
+    for (const auto& step : steps) {
+        ApplyRawInput(input, KeyReport(step.key, step.message), 0);
+        if (step.message == 0x0105 && step.key == 0x57) {
+            EXPECT_EQ(input.table.keyForward.state, ButtonState::Released);
+        }
+        CloseInputFrame(input);
+        EXPECT_EQ(input.table.keyForward.state, step.forward) << std::hex << step.key << " " << step.message;
+    }
 }
 
 } // namespace

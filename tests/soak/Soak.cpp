@@ -154,15 +154,26 @@ private:
                 const bool down = random_.OneIn(2);
                 if (down)
                     script.KeyDown(key);
+                else if (random_.OneIn(3))
+                    script.RawKey(key, 0x0105);   // let go while Alt is down
                 else
                     script.KeyUp(key);
                 expected_.keyDown[key] = down;
                 break;
             }
             case 2:
-                // Rare: R puts everything back, F7 and the follow keys change what is drawn.
-                if (random_.OneIn(8))
+                // Rare: R puts everything back, F7 and the follow keys change what is drawn; the
+                // window loses the keyboard, or Alt alone asks for its menu.
+                if (random_.OneIn(8)) {
                     script.WindowKeyDown(kWindowKeys[random_.Below(std::size(kWindowKeys))]);
+                } else if (random_.OneIn(16)) {
+                    script.FocusLost();
+                    expected_.keyDown = {};
+                    expected_.mouseDown = {};
+                    expected_.polledThisFrame = {};   // connected controllers let go until they report
+                } else if (random_.OneIn(16)) {
+                    script.MenuKey();
+                }
                 break;
             case 3:
             case 4: {
@@ -275,8 +286,14 @@ private:
             const auto& read = expected_.lastPoll[i];
             if (pad.connected != read.has_value())
                 return Fail(frame, "controller " + std::to_string(i) + " connected flag wrong");
-            if (!read)
-                continue;   // not found: its buttons keep whatever they had
+            if (!read) {
+                // Not found: whatever it held was let go.
+                for (const InputButton& button : pad.buttons)
+                    if (button.state != ButtonState::Up)
+                        return Fail(frame, "unplugged controller " + std::to_string(i) + " " + button.name +
+                                               " in state " + std::to_string(static_cast<int>(button.state)));
+                continue;
+            }
             for (size_t b = 0; b < pad.buttons.size(); ++b) {
                 const InputButton& button = pad.buttons[b];
                 const bool down = button.code != 0 ? (read->buttons & button.code) != 0

@@ -20,6 +20,13 @@ public:
         headless::SetFrameHook([raw, check](int frame) { check(*raw, frame); });
     }
 
+    // Calls check(app, k) once frame k's pump is done: the input as frame k's steps see it.
+    void AfterPump(std::function<void(App&, int)> check)
+    {
+        App* raw = app.get();
+        headless::SetPumpDoneHook([raw, check](int frame) { check(*raw, frame); });
+    }
+
     // Runs frames 0 .. last (the quit arrives in frame last's pump, which still runs in full).
     int Run(int last)
     {

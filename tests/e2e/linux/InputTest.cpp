@@ -49,6 +49,11 @@ protected:
         ASSERT_NE(linux_test::SharedDevice().device, nullptr);
         linux_backend::SetWindowProcedure(&Record, nullptr);
         Drain();
+        // Whatever the X server did to the focus before, the tests start in the foreground.
+        SDL_Event gained{};
+        gained.type = SDL_WINDOWEVENT;
+        gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        linux_backend::TranslateEvent(gained);
     }
     void TearDown() override { linux_backend::SetWindowProcedure(&linux_test::NoProcedure, nullptr); }
 
@@ -192,9 +197,11 @@ TEST_F(InputEvents, ClosingTheWindowDestroysItAndTheQuitMessageComesLast)
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     linux_backend::TranslateEvent(close);
     Seen got = Drain();
-    ASSERT_EQ(got.window.size(), 2u);
+    ASSERT_GE(got.window.size(), 2u);
     EXPECT_EQ(got.window[0].kind, WindowEventKind::Other);   // the close request
     EXPECT_EQ(got.window[1].kind, WindowEventKind::Destroy);
+    for (size_t i = 2; i < got.window.size(); ++i)
+        EXPECT_EQ(got.window[i].kind, WindowEventKind::FocusLost) << "only the hidden window's focus may follow";
     SDL_ShowWindow(linux_backend::MainWindow());
 
     PostQuit(3);
@@ -212,6 +219,53 @@ TEST_F(InputEvents, ClosingTheWindowDestroysItAndTheQuitMessageComesLast)
     EXPECT_EQ(order[1], MessageKind::Other);
     EXPECT_EQ(order[2], MessageKind::Quit);
     EXPECT_EQ(exitCode, 3);
+}
+
+// Raw input reaches only the window with the keyboard focus: in the background the mouse and
+// the controllers report nothing, and losing the focus tells the window procedure.
+TEST_F(InputEvents, NothingButKeysReportsWhileTheWindowIsInTheBackground)
+{
+    const auto focus = [](Uint8 which) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = which;
+        return e;
+    };
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.xrel = 5;
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONUP;
+    button.button.button = SDL_BUTTON_RIGHT;
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    SDL_Event axis{};
+    axis.type = SDL_CONTROLLERAXISMOTION;
+    const SDL_Event reports[] = {motion, button, wheel, axis};
+
+    linux_backend::TranslateEvent(focus(SDL_WINDOWEVENT_FOCUS_LOST));
+    Seen got = Drain();
+    ASSERT_EQ(got.window.size(), 1u);
+    EXPECT_EQ(got.window[0].kind, WindowEventKind::FocusLost);
+    for (const SDL_Event& event : reports)
+        linux_backend::TranslateEvent(event);
+    linux_backend::TranslateEvent(Key(SDL_SCANCODE_W, false, 0));   // SDL's own release as the focus leaves
+    got = Drain();
+    ASSERT_EQ(got.raw.size(), 1u);
+    EXPECT_EQ(got.raw[0].type, RawInputType::Keyboard);
+
+    linux_backend::TranslateEvent(focus(SDL_WINDOWEVENT_FOCUS_GAINED));
+    for (const SDL_Event& event : reports)
+        linux_backend::TranslateEvent(event);
+    got = Drain();
+    ASSERT_EQ(got.raw.size(), 4u);
+    EXPECT_EQ(got.raw[0].type, RawInputType::Mouse);
+    EXPECT_EQ(got.raw[0].mouse.lastX, 5);
+    EXPECT_EQ(got.raw[1].mouse.buttonFlags, 0x0008);
+    EXPECT_EQ(got.raw[2].mouse.buttonFlags, 0x0400);
+    EXPECT_EQ(got.raw[3].type, RawInputType::OtherDevice);
+    EXPECT_TRUE(got.window.empty());
 }
 
 // SDL's virtual controllers: real game controllers to SDL, plugged and unplugged by the test.

@@ -127,6 +127,34 @@ TEST_F(MainWindowMessages, HandledMessagesSkipDefaultProcessing)
     EXPECT_TRUE(IsWindow(win32::MainWindow())) << "without default processing WM_CLOSE does nothing";
 }
 
+// Losing the activation or the keyboard focus tells the procedure; the menu key (a lone Alt or
+// F10) is offered to it, and without default processing opens no menu loop.
+TEST_F(MainWindowMessages, FocusLossAndTheMenuKeyReachTheProcedure)
+{
+    Create(false);
+    HWND window = win32::MainWindow();
+    const struct {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        WindowEventKind kind;
+    } cases[] = {
+        {"deactivated", WM_ACTIVATE, WA_INACTIVE, WindowEventKind::FocusLost},
+        {"activated", WM_ACTIVATE, WA_ACTIVE, WindowEventKind::Other},
+        {"keyboard focus lost", WM_KILLFOCUS, 0, WindowEventKind::FocusLost},
+        {"Alt alone", WM_SYSCOMMAND, SC_KEYMENU, WindowEventKind::MenuKey},
+        {"menu key, the low bits set", WM_SYSCOMMAND, SC_KEYMENU | 0x2, WindowEventKind::MenuKey},
+        {"minimise", WM_SYSCOMMAND, SC_MINIMIZE, WindowEventKind::Other},
+    };
+    recorder_.defaultProcessing = false;   // SC_MINIMIZE's default would minimise the window
+    for (const auto& c : cases) {
+        recorder_.events.clear();
+        SendMessageW(window, c.message, c.wParam, 0);
+        ASSERT_EQ(recorder_.events.size(), 1u) << c.what;
+        EXPECT_EQ(recorder_.events[0].kind, c.kind) << c.what;
+    }
+}
+
 TEST_F(MainWindowMessages, QuitCarriesItsExitCodeAndOtherMessagesStillArrive)
 {
     Create(false);
