@@ -127,7 +127,7 @@ run-windows: build-win
 
 bench: build build-win
 	./$(BUILD)/glimmerfen_bench
-	bash scripts/device-bench.sh $(WIN)/glimmerfen_device_bench.exe
+	bash scripts/device-bench.sh $(WIN)
 
 # The native program's frame rate beside a plain GL clear-and-swap loop, and its time to the
 # first frame (on the display, or in a private Xvfb).
