@@ -37,6 +37,23 @@ USHORT win32::SidedVirtualKey(USHORT virtualKey, USHORT makeCode, USHORT flags)
     }
 }
 
+namespace {
+
+// Wine reports the pointer entering the window (when the window first appears, with the pointer
+// wherever it was) as a raw mouse report flagged as relative motion whose motion is the pointer's
+// screen position: a camera turned by 1700 x 950 counts before the player touched the mouse.
+// Such a report carries no buttons and moves by exactly where the pointer now is. A real motion
+// can match only with the pointer near the screen's corner, so at most a few counts are lost.
+bool IsPointerPositionReport(const RAWMOUSE& mouse)
+{
+    if (mouse.usButtonFlags != 0 || (mouse.usFlags & MOUSE_MOVE_ABSOLUTE) || (mouse.lLastX == 0 && mouse.lLastY == 0))
+        return false;
+    POINT pointer;
+    return GetCursorPos(&pointer) && pointer.x == mouse.lLastX && pointer.y == mouse.lLastY;
+}
+
+} // namespace
+
 RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report)
 {
     MSG msg;
@@ -69,8 +86,10 @@ RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report
         report.type = RawInputType::Mouse;
         report.mouse.buttonFlags = input.data.mouse.usButtonFlags;
         report.mouse.buttonData = input.data.mouse.usButtonData;
-        report.mouse.lastX = input.data.mouse.lLastX;
-        report.mouse.lastY = input.data.mouse.lLastY;
+        if (!IsPointerPositionReport(input.data.mouse)) {
+            report.mouse.lastX = input.data.mouse.lLastX;
+            report.mouse.lastY = input.data.mouse.lLastY;
+        }
         break;
     default:
         report.type = RawInputType::OtherDevice;
