@@ -78,9 +78,8 @@ void BM_Frame_BulletTick(benchmark::State& state)
 {
     auto app = StartedScene();
     btDiscreteDynamicsWorld& world = *app->simulation.physics.world;
-    const float tick = 1.0f / 240.0f;
     for (auto _ : state)
-        world.stepSimulation(tick, 10, tick);
+        world.stepSimulation(kInternalTick, kMaxSubSteps, kInternalTick);
 }
 
 void BM_Frame_BulletTickMovingPlatforms(benchmark::State& state)
@@ -88,13 +87,12 @@ void BM_Frame_BulletTickMovingPlatforms(benchmark::State& state)
     auto app = StartedScene();
     Simulation& sim = app->simulation;
     btDiscreteDynamicsWorld& world = *sim.physics.world;
-    const float tick = 1.0f / 240.0f;
     float angle = 0.0f;
     for (auto _ : state) {
-        angle += tick * 1.5707964f;
+        angle += kInternalTick * 1.5707964f;
         sim.sceneObjects[kPlat1]->setWorldMatrix(Translate(0.0f, 0.55f, 0.0f) * RotationY(angle));
         sim.sceneObjects[kPlat2]->setWorldMatrix(Translate(3.3f, 1.1f, 1.1f * std::sin(angle)));
-        world.stepSimulation(tick, 10, tick);
+        world.stepSimulation(kInternalTick, kMaxSubSteps, kInternalTick);
     }
 }
 

@@ -19,7 +19,7 @@ void PhysicsWorld::Create(std::unique_ptr<btIDebugDraw> drawer, ContactLists& co
         debugDrawer->setDebugMode(btIDebugDraw::DBG_DrawWireframe);
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       configuration.get());
-    world->setGravity(btVector3(0, -11, 0));
+    world->setGravity(btVector3(0, -kGravity, 0));
     world->setDebugDrawer(debugDrawer.get());
     // The callback reaches the contact lists through the world's user pointer, so each
     // simulation's world fills its own lists.

@@ -11,6 +11,13 @@
 using ContactManifoldMap = std::unordered_map<const btCollisionObject*, std::vector<btPersistentManifold*>>;
 using ContactPointMap = std::unordered_map<const btCollisionObject*, std::vector<btManifoldPoint*>>;
 
+// The world's fixed settings. Each frame's step runs whole internal ticks of kInternalTick and
+// carries the rest of its time to the next frame; a frame longer than kMaxSubSteps ticks drops
+// the excess. The tests predict falls and tick counts from the same values.
+constexpr float kGravity = 11.0f;               // units/s², straight down
+constexpr float kInternalTick = 1.0f / 240.0f;  // seconds
+constexpr int kMaxSubSteps = 10;
+
 struct ContactLists {
     ContactManifoldMap manifolds;
     ContactPointMap points;
@@ -33,7 +40,7 @@ struct PhysicsWorld {
     ~PhysicsWorld();
 
     // Configuration, dispatcher, broadphase, solver, the drawer (debug mode 1), then the world
-    // with gravity 11 downward and the contact collection after every tick into contacts.
+    // with kGravity downward and the contact collection after every tick into contacts.
     void Create(std::unique_ptr<btIDebugDraw> drawer, ContactLists& contacts);
 };
 

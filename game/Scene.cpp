@@ -119,7 +119,7 @@ Result InitPhysics(Simulation& sim, std::unique_ptr<btIDebugDraw> debugDrawer, i
 
 void StepPhysics(Simulation& simulation, float timeStep)
 {
-    simulation.physics.world->stepSimulation(timeStep, 10, 1.0f / 240.0f);
+    simulation.physics.world->stepSimulation(timeStep, kMaxSubSteps, kInternalTick);
 }
 
 void UpdateSimulation(Simulation& simulation, const InputState& input, const GameConfig& config, int32_t followedIndex,

@@ -38,7 +38,7 @@ SceneObject& createFixedObject(Simulation& simulation, const char* name, btColli
                                std::unique_ptr<btDefaultMotionState> motionState);
 void UpdatePlatforms(Simulation& simulation, double dt);
 void UpdatePlayer(Simulation& simulation, const InputState& input);
-void StepPhysics(Simulation& simulation, float timeStep);   // stepSimulation(timeStep, 10, 1/240)
+void StepPhysics(Simulation& simulation, float timeStep);   // stepSimulation(timeStep, kMaxSubSteps, kInternalTick)
 // Turns, zooms and moves the camera after the followed object (taken modulo the scene size) and
 // writes the view it computes; a degenerate frame keeps the last view.
 void UpdateCamera(Simulation& simulation, const InputState& input, const GameConfig& config, int32_t followedIndex,

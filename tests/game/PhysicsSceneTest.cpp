@@ -154,7 +154,7 @@ TEST_F(PhysicsSceneAlone, EachFrameRunsItsShareOfFixedTicksAndAtMostTen)
             phaseAfterLongFrame = simulation.platformPhase;
     }
     for (int f = 0; f < 5; ++f)
-        EXPECT_NEAR(fallSpeed[f], -11.0f / 240.0f * ticksSoFar[f], 1e-4) << "after frame " << f;
+        EXPECT_NEAR(fallSpeed[f], -kGravity * kInternalTick * ticksSoFar[f], 1e-4) << "after frame " << f;
     EXPECT_EQ(phaseAfterLongFrame, 0.0);   // the 5 s frame wrapped the cycle once, overshoot dropped
     for (const auto& object : simulation.sceneObjects) {
         EXPECT_TRUE(std::isfinite(object->body->getLinearVelocity().length())) << object->name;
@@ -229,7 +229,7 @@ TEST(PhysicsScene, ResetPutsEveryObjectBackAndWakesASleepingCube)
         EXPECT_EQ(p.x(), start.m[3][0]);
         EXPECT_EQ(p.z(), start.m[3][2]);
         EXPECT_NEAR(p.y(), start.m[3][1], 0.02f);
-        EXPECT_NEAR(objects[i]->body->getLinearVelocity().y(), -11.0f * 4 / 240, 0.05f);
+        EXPECT_NEAR(objects[i]->body->getLinearVelocity().y(), -kGravity * 4 * kInternalTick, 0.05f);
         EXPECT_EQ(objects[i]->body->getAngularVelocity(), btVector3(0, 0, 0));
     }
     // The platforms went back too, and the platform update of the same frame put them on their cycle.

@@ -208,11 +208,11 @@ TEST(PlayerScenario, AJumpKeepsAThirdOfTheRunAndThenTheAirForcePushes)
     run.Run(83);
     // Frame 80 (seen at 81): 5.5 up, 0.3 × 2.2 forward, then this frame's gravity (3 or 4 ticks).
     EXPECT_NEAR(velocity[81].z(), 0.66f, 1e-4);
-    EXPECT_NEAR(velocity[81].y(), 5.5f - 11.0f * 3.84f / 240.0f, 11.0f / 240.0f);
+    EXPECT_NEAR(velocity[81].y(), 5.5f - kGravity * 3.84f * kInternalTick, kGravity * kInternalTick);
     EXPECT_FALSE(airborne[81]);   // it stood when it jumped
     // Frame 81 and on: airborne, W pushes with 500 / 100 = 5 units per second squared.
     EXPECT_TRUE(airborne[82]);
-    EXPECT_NEAR(velocity[83].z() - velocity[81].z(), 5.0f * 0.032f, 5.0f / 240.0f);
+    EXPECT_NEAR(velocity[83].z() - velocity[81].z(), 5.0f * 0.032f, 5.0f * kInternalTick);
     EXPECT_NEAR(velocity[83].x(), 0.0f, 1e-5);
 }
 

@@ -199,8 +199,8 @@ TEST(FrameRender, GroundGridIsSevenBlackSegmentsAndAPost)
 TEST_F(Scene, DebugLinesShowVelocitySpinAndContactNormalsToScale)
 {
     Simulation& sim = app->simulation;
-    for (int tick = 0; tick < 240; ++tick)   // the player lands on the ground
-        StepPhysics(sim, 1.0f / 240.0f);
+    for (int tick = 0; tick < 240; ++tick)   // one second: the player lands on the ground
+        StepPhysics(sim, kInternalTick);
     const std::vector<btManifoldPoint*> contacts = sim.contacts.points[sim.playerObject->body.get()];
     ASSERT_FALSE(contacts.empty());
     for (size_t k = 0; k < sim.sceneObjects.size(); ++k) {
