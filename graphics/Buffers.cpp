@@ -44,12 +44,22 @@ Result LoadStartingGraphics(GraphicsState& g, const GameConfig& config, const Re
     if (!CheckResult(report, FailureCode::CreateIndexBuffer, gfx::CreateBuffer(d.device, indexDesc, &d.indexBuffer)))
         return report.lastResult;
 
-    gfx::IASetVertexBuffer(d.context, 0, d.vertexBuffer, sizeof(ColorVertex), 0);
-    gfx::IASetIndexBuffer(d.context, d.indexBuffer, gfx::Format::R32Uint, 0);
-    gfx::VSSetConstantBuffer(d.context, 0, d.constantBuffer);
+    BindSharedBuffers(d);
 
     SetStartingMatrices(g, config.windowWidth, config.windowHeight);
 
     report.console.Write(u"done\n");
     return 0;
+}
+
+void BindSharedVertexBuffer(const GraphicsDevice& d)
+{
+    gfx::IASetVertexBuffer(d.context, 0, d.vertexBuffer, sizeof(ColorVertex), 0);
+}
+
+void BindSharedBuffers(const GraphicsDevice& d)
+{
+    BindSharedVertexBuffer(d);
+    gfx::IASetIndexBuffer(d.context, d.indexBuffer, gfx::Format::R32Uint, 0);
+    gfx::VSSetConstantBuffer(d.context, 0, d.constantBuffer);
 }

@@ -47,7 +47,7 @@ Result InitDevice(GraphicsDevice& d, const HardwareInfo& hardware, const GameCon
     depthOff.depthEnable = false;
     if (!CheckResult(report, FailureCode::CreateDepthState, gfx::CreateDepthStencilState(d.device, depthOff, &d.depthOffState)))
         return report.lastResult;
-    gfx::OMSetDepthStencilState(d.context, d.depthOnState, 1);
+    BindDepthState(d, true);
 
     const gfx::DepthStencilViewDesc viewDesc{depthDesc.format, gfx::kDsvDimensionTexture2D, 0, 0};
     if (!CheckResult(report, FailureCode::CreateDepthView, gfx::CreateDepthStencilView(d.device, depthTexture, viewDesc, &d.depthStencilView)))
@@ -107,9 +107,12 @@ void BeginFrame(const GraphicsDevice& d)
     static constexpr float kClearColor[4] = {0.0f, 0.2f, 0.4f, 0.0f};
     gfx::ClearRenderTargetView(d.context, d.renderTargetView, kClearColor);
     gfx::ClearDepthStencilView(d.context, d.depthStencilView, gfx::kClearDepth, 1.0f, 0);
-    gfx::IASetVertexBuffer(d.context, 0, d.vertexBuffer, sizeof(ColorVertex), 0);
-    gfx::IASetIndexBuffer(d.context, d.indexBuffer, gfx::Format::R32Uint, 0);
-    gfx::VSSetConstantBuffer(d.context, 0, d.constantBuffer);
+    BindSharedBuffers(d);
+}
+
+void BindDepthState(const GraphicsDevice& d, bool depthTest)
+{
+    gfx::OMSetDepthStencilState(d.context, depthTest ? d.depthOnState : d.depthOffState, 1);
 }
 
 void PresentFrame(const GraphicsDevice& device, bool vsync)

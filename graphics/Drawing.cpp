@@ -43,12 +43,21 @@ Result Copy(gfx::Context* context, gfx::Buffer* buffer, KnownContents<Capacity>*
     return 0;
 }
 
-// The common tail of the overlay helpers: constants with the overlay matrices, then the draw.
-void DrawOverlayIndexed(GraphicsState& g, const Mat4& world, const Color& drawColor, uint32_t indexCount)
+// The common tail of every helper: the draw's constants, its topology, then one draw.
+void DrawTriangles(GraphicsDevice& d, const Mat4& world, const Mat4& view, const Mat4& projection,
+                   const Color& drawColor, uint32_t indexCount, uint32_t startIndex)
 {
-    UploadObjectConstants(g.device, world, g.overlayView, g.overlayProjection, drawColor);
-    SetTopology(g.device, gfx::Topology::TriangleList);
-    gfx::DrawIndexed(g.device.context, indexCount, 0, 0);
+    UploadObjectConstants(d, world, view, projection, drawColor);
+    SetTopology(d, gfx::Topology::TriangleList);
+    gfx::DrawIndexed(d.context, indexCount, startIndex, 0);
+}
+
+void DrawLines(GraphicsDevice& d, const Mat4& world, const Mat4& view, const Mat4& projection,
+               const Color& drawColor, uint32_t vertexCount)
+{
+    UploadObjectConstants(d, world, view, projection, drawColor);
+    SetTopology(d, gfx::Topology::LineList);
+    gfx::Draw(d.context, vertexCount, 0);
 }
 
 } // namespace
@@ -96,9 +105,7 @@ void DrawBox(GraphicsState& graphics, float hx, float hy, float hz, const Color&
     GraphicsDevice& d = graphics.device;
     WriteVertices(d, vertices, 8);
     WriteIndices(d, kIndices, 36);
-    UploadObjectConstants(d, graphics.drawWorld, graphics.viewMatrix, graphics.sceneProjection, drawColor);
-    SetTopology(d, gfx::Topology::TriangleList);
-    gfx::DrawIndexed(d.context, 36, 0, 0);
+    DrawTriangles(d, graphics.drawWorld, graphics.viewMatrix, graphics.sceneProjection, drawColor, 36, 0);
 }
 
 void DrawLine3D(GraphicsState& g, Vec3 from, Vec3 to, const Color& fromColor, const Color& toColor,
@@ -106,9 +113,13 @@ void DrawLine3D(GraphicsState& g, Vec3 from, Vec3 to, const Color& fromColor, co
 {
     const ColorVertex vertices[2] = {{from.x, from.y, from.z, fromColor}, {to.x, to.y, to.z, toColor}};
     WriteVertices(g.device, vertices, 2);
-    UploadObjectConstants(g.device, g.identityWorld, g.viewMatrix, g.sceneProjection, drawColor);
-    SetTopology(g.device, gfx::Topology::LineList);
-    gfx::Draw(g.device.context, 2, 0);
+    DrawLines(g.device, g.identityWorld, g.viewMatrix, g.sceneProjection, drawColor, 2);
+}
+
+void DrawOverlayIndexed(GraphicsState& g, const Mat4& world, const Color& drawColor, uint32_t indexCount,
+                        uint32_t startIndex)
+{
+    DrawTriangles(g.device, world, g.overlayView, g.overlayProjection, drawColor, indexCount, startIndex);
 }
 
 void DrawLine2D(GraphicsState& g, float x1, float y1, float x2, float y2, const Color& color1,
@@ -131,9 +142,7 @@ void DrawLines2D(GraphicsState& g, const Line2D* lines, size_t count, const Colo
             vertices[2 * k + 1] = {l.x2, -l.y2, 0, l.color2};
         }
         WriteVertices(g.device, vertices, 2 * n);
-        UploadObjectConstants(g.device, g.identityWorld, g.overlayView, g.overlayProjection, drawColor);
-        SetTopology(g.device, gfx::Topology::LineList);
-        gfx::Draw(g.device.context, static_cast<uint32_t>(2 * n), 0);
+        DrawLines(g.device, g.identityWorld, g.overlayView, g.overlayProjection, drawColor, static_cast<uint32_t>(2 * n));
     }
 }
 
@@ -222,4 +231,10 @@ void DrawText(GraphicsState& g, float x, float y)
         return;
     gfx::DrawString(g.fonts.courierFont, g.device.context, g.fonts.textBuffer, 10.0f, x, y, 0xFFFFFFFFu, 0);
     g.device.shadow.ForgetBindings();
+}
+
+void RebindAfterText(GraphicsState& g)
+{
+    BindSharedVertexBuffer(g.device);
+    BindShaderProgram(g.device, g.plainProgram);
 }

@@ -59,6 +59,12 @@ void DrawBox(GraphicsState& graphics, float hx, float hy, float hz, const Color&
 void DrawLine3D(GraphicsState& graphics, Vec3 from, Vec3 to, const Color& fromColor, const Color& toColor,
                 const Color& drawColor);
 
+// The tail of an overlay draw from the shared buffers as they were last written: the constants
+// with the overlay view and projection, the triangle-list topology, then `indexCount` indices
+// from `startIndex`.
+void DrawOverlayIndexed(GraphicsState& graphics, const Mat4& world, const Color& drawColor, uint32_t indexCount,
+                        uint32_t startIndex = 0);
+
 // Overlay primitives, in pixels from the window centre with y downward.
 void DrawLine2D(GraphicsState& graphics, float x1, float y1, float x2, float y2, const Color& color1,
                 const Color& color2, const Color& drawColor);
@@ -87,6 +93,9 @@ void FormatTextBuffer(FontSet& fonts, const char* format, ...)
 #endif
     ;
 void DrawText(GraphicsState& graphics, float x, float y);
+// The text renderer may leave its own vertex buffer and program bound: binds the shared vertex
+// buffer and the "plain" program again, which is what every pass after text draws with.
+void RebindAfterText(GraphicsState& graphics);
 
 // One place's text with the figures it was last formatted from. Most frames show the same
 // totals and memory figures as the frame before, and printf's float formatting is most of the

@@ -115,11 +115,17 @@ Result LoadFonts(FontSet& fonts, gfx::Device* device, const ResultReporter& repo
 Result LoadStartingGraphics(GraphicsState& graphics, const GameConfig& config, const ResultReporter& report);
 // The fixed matrices of that stage, for a window of the given size.
 void SetStartingMatrices(GraphicsState& graphics, int32_t windowWidth, int32_t windowHeight);
+// The shared buffers on the context: vertices at slot 0 (stride of ColorVertex, offset 0),
+// 32-bit indices, the constants at vertex-stage slot 0.
+void BindSharedBuffers(const GraphicsDevice& device);
+void BindSharedVertexBuffer(const GraphicsDevice& device);   // only the first of the three
 
 bool LoadShaderProgram(gfx::Device* device, const char16_t* name, ShaderProgram& program, const ResultReporter& report);
 void BindShaderProgram(GraphicsDevice& device, const ShaderProgram& program);
 
-void BeginFrame(const GraphicsDevice& device);
+void BeginFrame(const GraphicsDevice& device);   // clears the targets, binds the shared buffers again
+// depthOnState or depthOffState, stencil reference 1.
+void BindDepthState(const GraphicsDevice& device, bool depthTest);
 void PresentFrame(const GraphicsDevice& device, bool vsync);   // after the vertical blank when vsync
 void ReleaseDevice(GraphicsState& graphics, DebugConsole& console);   // ends with the font release
 void ReleaseFonts(FontSet& fonts, DebugConsole& console);

@@ -7,18 +7,6 @@
 #include "input/InputState.h"
 #include "shell/GameConfig.h"
 
-namespace {
-
-// The text drawer may leave its own vertex buffer and program bound.
-void RebindAfterText(GraphicsState& graphics)
-{
-    GraphicsDevice& d = graphics.device;
-    gfx::IASetVertexBuffer(d.context, 0, d.vertexBuffer, sizeof(ColorVertex), 0);
-    BindShaderProgram(d, graphics.plainProgram);
-}
-
-} // namespace
-
 // The floor: a 4.4-unit square with its centre lines and a short post at the origin.
 void DrawGroundGrid(GraphicsState& graphics)
 {
@@ -54,13 +42,13 @@ void RenderFrame(GraphicsState& g, Simulation& simulation, const GameState& game
 {
     GraphicsDevice& d = g.device;
 
-    gfx::OMSetDepthStencilState(d.context, d.depthOnState, 1);
+    BindDepthState(d, true);
     BindShaderProgram(d, g.testProgram);
     DrawSceneObjects(g, simulation);
     DrawGroundGrid(g);
 
     // Everything below shows through the scene.
-    gfx::OMSetDepthStencilState(d.context, d.depthOffState, 1);
+    BindDepthState(d, false);
     BindShaderProgram(d, g.plainProgram);
     if (game.debugView)
         DrawPhysicsDebugView(g, simulation);

@@ -78,9 +78,7 @@ void DrawDisk(GraphicsState& g, float radiusX, float radiusY, float centreX, flo
     WriteIndices(d, Disk().indices, kDiskTriangles * 3);
     // Drawn straight in the overlay frame: no layout scale, no anchor.
     g.drawWorld = Scale(-radiusX, radiusY, 1) * Translate(centreX, -centreY, 0);
-    UploadObjectConstants(d, g.drawWorld, g.overlayView, g.overlayProjection, drawColor);
-    SetTopology(d, gfx::Topology::TriangleList);
-    gfx::DrawIndexed(d.context, kDiskTriangles * 3, 0, 0);
+    DrawOverlayIndexed(g, g.drawWorld, drawColor, kDiskTriangles * 3);
 }
 
 void DrawGamepadDisplay(GraphicsState& g, const GamepadState& pad, float anchorX, float anchorY)
@@ -90,8 +88,7 @@ void DrawGamepadDisplay(GraphicsState& g, const GamepadState& pad, float anchorX
     // Turned half a turn: the full edge on top, the grips hanging down.
     g.drawWorld = RotationZ(kPi) * Scale(0.0175f, 0.0175f, 1) * Translate(0.23f, -0.05f, 0) *
                   Scale(kLayoutScale, kLayoutScale, 1) * Translate(anchorX, -anchorY, 0);
-    UploadObjectConstants(g.device, g.drawWorld, g.overlayView, g.overlayProjection, kIdleGrey);
-    gfx::DrawIndexed(g.device.context, 18, 6, 0);
+    DrawOverlayIndexed(g, g.drawWorld, kIdleGrey, 18, 6);   // the silhouette's indices follow the quad's six
 
     QuadBatch buttons(g, anchorX, anchorY);
     for (const ButtonQuad& quad : kButtons)

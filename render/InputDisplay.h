@@ -13,7 +13,7 @@ constexpr Color kIdleGrey{0.4f, 0.4f, 0.4f, 1.0f};
 Color ButtonStateColor(ButtonState state);
 
 // The shared shape set (unit quad, controller silhouette) into the shared buffers, and the
-// triangle-list topology.
+// triangle-list topology. The unit quad is indices 0 … 5, the silhouette 6 … 23.
 void UploadOverlayShapes(GraphicsDevice& device);
 
 // The rectangles of a picture, drawn together. A rectangle is the unit quad of the shape set

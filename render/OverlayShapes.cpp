@@ -88,8 +88,6 @@ void QuadBatch::Flush()
     GraphicsDevice& d = graphics_.device;
     WriteVertices(d, quadCorners, count_ * 4);
     WriteIndices(d, Quads().indices, count_ * 6);
-    UploadObjectConstants(d, graphics_.identityWorld, graphics_.overlayView, graphics_.overlayProjection, kWhite);
-    SetTopology(d, gfx::Topology::TriangleList);
-    gfx::DrawIndexed(d.context, static_cast<uint32_t>(count_ * 6), 0, 0);
+    DrawOverlayIndexed(graphics_, graphics_.identityWorld, kWhite, static_cast<uint32_t>(count_ * 6));
     count_ = 0;
 }
