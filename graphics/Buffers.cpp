@@ -30,17 +30,22 @@ Result LoadStartingGraphics(GraphicsState& g, const GameConfig& config, const Re
     GraphicsDevice& d = g.device;
     report.console.Write(u"Loading starting graphics... ");
 
-    const uint32_t write = gfx::kCpuAccessWrite;
-    const gfx::BufferDesc vertexDesc{kVertexCapacity * sizeof(ColorVertex), gfx::Usage::Dynamic,
-                                     gfx::kBindVertexBuffer, write, 0, 0};
+    // Dynamic and written by the processor only: every draw rewrites them with a discarding map.
+    const auto dynamicBuffer = [](uint32_t byteWidth, uint32_t bindFlags) {
+        return gfx::BufferDesc{.byteWidth = byteWidth,
+                               .usage = gfx::Usage::Dynamic,
+                               .bindFlags = bindFlags,
+                               .cpuAccessFlags = gfx::kCpuAccessWrite,
+                               .miscFlags = 0,
+                               .structureByteStride = 0};
+    };
+    const gfx::BufferDesc vertexDesc = dynamicBuffer(kVertexCapacity * sizeof(ColorVertex), gfx::kBindVertexBuffer);
     if (!CheckResult(report, FailureCode::CreateVertexBuffer, gfx::CreateBuffer(d.device, vertexDesc, &d.vertexBuffer)))
         return report.lastResult;
-    const gfx::BufferDesc constantDesc{sizeof(ObjectConstants), gfx::Usage::Dynamic, gfx::kBindConstantBuffer,
-                                       write, 0, 0};
+    const gfx::BufferDesc constantDesc = dynamicBuffer(sizeof(ObjectConstants), gfx::kBindConstantBuffer);
     if (!CheckResult(report, FailureCode::CreateConstantBuffer, gfx::CreateBuffer(d.device, constantDesc, &d.constantBuffer)))
         return report.lastResult;
-    const gfx::BufferDesc indexDesc{kIndexCapacity * sizeof(uint32_t), gfx::Usage::Dynamic,
-                                    gfx::kBindIndexBuffer, write, 0, 0};
+    const gfx::BufferDesc indexDesc = dynamicBuffer(kIndexCapacity * sizeof(uint32_t), gfx::kBindIndexBuffer);
     if (!CheckResult(report, FailureCode::CreateIndexBuffer, gfx::CreateBuffer(d.device, indexDesc, &d.indexBuffer)))
         return report.lastResult;
 

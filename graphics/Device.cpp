@@ -17,30 +17,52 @@ Result InitDevice(GraphicsDevice& d, const HardwareInfo& hardware, const GameCon
 
     const auto width = static_cast<uint32_t>(config.windowWidth);
     const auto height = static_cast<uint32_t>(config.windowHeight);
-    const gfx::DeviceDesc deviceDesc{gfx::kDriverTypeHardware, 0, gfx::kFeatureLevel11_0, kSdkVersion};
+    const gfx::DeviceDesc deviceDesc{.driverType = gfx::kDriverTypeHardware,
+                                     .flags = 0,
+                                     .featureLevel = gfx::kFeatureLevel11_0,
+                                     .sdkVersion = kSdkVersion};
     const gfx::SwapChainDesc swapChainDesc{
-        width, height,
-        config.vsync ? hardware.refreshNumerator : 0u, config.vsync ? hardware.refreshDenominator : 1u,
-        gfx::Format::R8G8B8A8Unorm, 0, 0,
-        1, 0,
-        gfx::kUsageRenderTargetOutput,
-        config.tripleBuffering ? 3u : 1u,
-        !config.fullscreen,
-        gfx::kSwapEffectDiscard, gfx::kSwapChainAllowModeSwitch};
+        .width = width,
+        .height = height,
+        .refreshNumerator = config.vsync ? hardware.refreshNumerator : 0u,
+        .refreshDenominator = config.vsync ? hardware.refreshDenominator : 1u,
+        .format = gfx::Format::R8G8B8A8Unorm,
+        .scanlineOrdering = 0,
+        .scaling = 0,
+        .sampleCount = 1,
+        .sampleQuality = 0,
+        .bufferUsage = gfx::kUsageRenderTargetOutput,
+        .bufferCount = config.tripleBuffering ? 3u : 1u,
+        .windowed = !config.fullscreen,
+        .swapEffect = gfx::kSwapEffectDiscard,
+        .flags = gfx::kSwapChainAllowModeSwitch};
     if (!CheckResult(report, FailureCode::CreateSwapChain, gfx::CreateDeviceAndSwapChain(deviceDesc, swapChainDesc, &d.device, &d.context, &d.swapChain)))
         return report.lastResult;
 
     // 32-bit float depth, no stencil bits.
-    const gfx::TextureDesc depthDesc{width, height, 1, 1, gfx::Format::D32Float, 1, 0,
-                                     gfx::Usage::Default, gfx::kBindDepthStencil, 0, 0};
+    const gfx::TextureDesc depthDesc{.width = width,
+                                     .height = height,
+                                     .mipLevels = 1,
+                                     .arraySize = 1,
+                                     .format = gfx::Format::D32Float,
+                                     .sampleCount = 1,
+                                     .sampleQuality = 0,
+                                     .usage = gfx::Usage::Default,
+                                     .bindFlags = gfx::kBindDepthStencil,
+                                     .cpuAccessFlags = 0,
+                                     .miscFlags = 0};
     gfx::Texture2D* depthTexture = nullptr;
     if (!CheckResult(report, FailureCode::CreateDepthTexture, gfx::CreateTexture2D(d.device, depthDesc, &depthTexture)))
         return report.lastResult;
 
-    gfx::DepthStencilDesc depthOn{};
-    depthOn.depthEnable = true;
-    depthOn.depthWriteMask = gfx::kDepthWriteMaskAll;
-    depthOn.depthFunc = gfx::Comparison::Less;
+    const gfx::DepthStencilDesc depthOn{.depthEnable = true,
+                                        .depthWriteMask = gfx::kDepthWriteMaskAll,
+                                        .depthFunc = gfx::Comparison::Less,
+                                        .stencilEnable = false,
+                                        .stencilReadMask = 0,
+                                        .stencilWriteMask = 0,
+                                        .frontFace = {},
+                                        .backFace = {}};
     if (!CheckResult(report, FailureCode::CreateDepthState, gfx::CreateDepthStencilState(d.device, depthOn, &d.depthOnState)))
         return report.lastResult;
     gfx::DepthStencilDesc depthOff = depthOn;
@@ -49,7 +71,10 @@ Result InitDevice(GraphicsDevice& d, const HardwareInfo& hardware, const GameCon
         return report.lastResult;
     BindDepthState(d, true);
 
-    const gfx::DepthStencilViewDesc viewDesc{depthDesc.format, gfx::kDsvDimensionTexture2D, 0, 0};
+    const gfx::DepthStencilViewDesc viewDesc{.format = depthDesc.format,
+                                             .viewDimension = gfx::kDsvDimensionTexture2D,
+                                             .flags = 0,
+                                             .mipSlice = 0};
     if (!CheckResult(report, FailureCode::CreateDepthView, gfx::CreateDepthStencilView(d.device, depthTexture, viewDesc, &d.depthStencilView)))
         return report.lastResult;
 
@@ -62,17 +87,36 @@ Result InitDevice(GraphicsDevice& d, const HardwareInfo& hardware, const GameCon
     gfx::OMSetRenderTargets(d.context, d.renderTargetView, d.depthStencilView);
 
     // The pipeline's default rasterizer state has the same settings, so it is kept, never bound.
-    const gfx::RasterizerDesc rasterizer{gfx::FillMode::Solid, gfx::CullMode::Back, false, 0, 0.0f, 0.0f,
-                                         true, false, false, false};
+    const gfx::RasterizerDesc rasterizer{.fillMode = gfx::FillMode::Solid,
+                                         .cullMode = gfx::CullMode::Back,
+                                         .frontCounterClockwise = false,
+                                         .depthBias = 0,
+                                         .depthBiasClamp = 0.0f,
+                                         .slopeScaledDepthBias = 0.0f,
+                                         .depthClipEnable = true,
+                                         .scissorEnable = false,
+                                         .multisampleEnable = false,
+                                         .antialiasedLineEnable = false};
     if (!CheckResult(report, FailureCode::CreateRasterizerState, gfx::CreateRasterizerState(d.device, rasterizer, &d.rasterizerState)))
         return report.lastResult;
 
-    gfx::RSSetViewport(d.context, {0.0f, 0.0f, static_cast<float>(config.windowWidth),
-                                   static_cast<float>(config.windowHeight), 0.0f, 1.0f});
+    gfx::RSSetViewport(d.context, {.topLeftX = 0.0f,
+                                   .topLeftY = 0.0f,
+                                   .width = static_cast<float>(config.windowWidth),
+                                   .height = static_cast<float>(config.windowHeight),
+                                   .minDepth = 0.0f,
+                                   .maxDepth = 1.0f});
 
-    gfx::BlendDesc blend{};
-    blend.target0 = {true, gfx::Blend::SrcAlpha, gfx::Blend::InvSrcAlpha, gfx::BlendOp::Add,
-                     gfx::Blend::One, gfx::Blend::Zero, gfx::BlendOp::Add, 0x0F};
+    const gfx::BlendDesc blend{.alphaToCoverage = false,
+                               .independentBlend = false,
+                               .target0 = {.blendEnable = true,
+                                           .srcBlend = gfx::Blend::SrcAlpha,
+                                           .destBlend = gfx::Blend::InvSrcAlpha,
+                                           .blendOp = gfx::BlendOp::Add,
+                                           .srcBlendAlpha = gfx::Blend::One,
+                                           .destBlendAlpha = gfx::Blend::Zero,
+                                           .blendOpAlpha = gfx::BlendOp::Add,
+                                           .writeMask = gfx::kColorWriteEnableAll}};
     if (!CheckResult(report, FailureCode::CreateBlendState, gfx::CreateBlendState(d.device, blend, &d.alphaBlendState)))
         return report.lastResult;
     gfx::OMSetBlendState(d.context, d.alphaBlendState, nullptr, 0xFFFFFFFFu);

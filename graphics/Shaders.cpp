@@ -8,8 +8,20 @@ namespace {
 
 // ColorVertex: position then colour, both from slot 0, per vertex.
 const gfx::InputElement kColorVertexLayout[2] = {
-    {"POSITION", 0, gfx::Format::R32G32B32Float, 0, 0, 0, 0},
-    {"COLOR", 0, gfx::Format::R32G32B32A32Float, 0, gfx::kAppendAligned, 0, 0},
+    {.semanticName = "POSITION",
+     .semanticIndex = 0,
+     .format = gfx::Format::R32G32B32Float,
+     .inputSlot = 0,
+     .alignedByteOffset = 0,
+     .perInstance = 0,
+     .instanceDataStepRate = 0},
+    {.semanticName = "COLOR",
+     .semanticIndex = 0,
+     .format = gfx::Format::R32G32B32A32Float,
+     .inputSlot = 0,
+     .alignedByteOffset = gfx::kAppendAligned,
+     .perInstance = 0,
+     .instanceDataStepRate = 0},
 };
 
 // Compiles one entry point; the code object is only needed until the creating calls are done.

@@ -17,13 +17,17 @@ struct RasterizerState; struct BlendState; struct Buffer; struct Blob; struct In
 struct VertexShader; struct PixelShader; struct GeometryShader; struct HullShader;
 struct DomainShader; struct ComputeShader;
 
-enum class Format : uint32_t { Unknown = 0, R32G32B32A32Float = 2, R32G32B32Float = 6,
-                               R8G8B8A8Unorm = 28, D32Float = 40, R32Uint = 42 };
+enum class Format : uint32_t { Unknown = 0, R32G32B32A32Float = 2, R32G32B32Float = 6, R32G32Float = 16,
+                               R8G8B8A8Unorm = 28, D32Float = 40, R32Float = 41, R32Uint = 42, R16Uint = 57 };
 enum class Usage : uint32_t { Default = 0, Dynamic = 2 };
 enum class Topology : uint32_t { Undefined = 0, LineList = 2, TriangleList = 4 };
-enum class Comparison : uint32_t { Never = 1, Less = 2 };
-enum class Blend : uint32_t { Zero = 1, One = 2, SrcAlpha = 5, InvSrcAlpha = 6 };
-enum class BlendOp : uint32_t { Add = 1 };
+// The program uses few of these; a backend that translates them names them all.
+enum class Comparison : uint32_t { Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5, NotEqual = 6,
+                                   GreaterEqual = 7, Always = 8 };
+enum class Blend : uint32_t { Zero = 1, One = 2, SrcColor = 3, InvSrcColor = 4, SrcAlpha = 5, InvSrcAlpha = 6,
+                              DestAlpha = 7, InvDestAlpha = 8, DestColor = 9, InvDestColor = 10,
+                              SrcAlphaSat = 11, BlendFactor = 14, InvBlendFactor = 15 };
+enum class BlendOp : uint32_t { Add = 1, Subtract = 2, RevSubtract = 3, Min = 4, Max = 5 };
 enum class FillMode : uint32_t { Wireframe = 2, Solid = 3 };
 enum class CullMode : uint32_t { None = 1, Front = 2, Back = 3 };
 enum class MapType : uint32_t { WriteDiscard = 4 };
@@ -37,6 +41,7 @@ constexpr uint32_t kSwapChainAllowModeSwitch = 0x2;
 constexpr uint32_t kDriverTypeHardware = 1;
 constexpr uint32_t kFeatureLevel11_0 = 0xB000;
 constexpr uint32_t kDepthWriteMaskAll = 1;
+constexpr uint8_t kColorWriteEnableAll = 0x0F;          // red, green, blue and alpha
 constexpr uint32_t kDsvDimensionTexture2D = 3;
 constexpr uint32_t kClearDepth = 0x1;
 constexpr uint32_t kAppendAligned = 0xFFFFFFFF;

@@ -12,45 +12,47 @@ using namespace linux_backend;
 
 GLenum Comparison(gfx::Comparison comparison)
 {
-    switch (static_cast<uint32_t>(comparison)) {
-    case 1: return GL_NEVER;
-    case 2: return GL_LESS;
-    case 3: return GL_EQUAL;
-    case 4: return GL_LEQUAL;
-    case 5: return GL_GREATER;
-    case 6: return GL_NOTEQUAL;
-    case 7: return GL_GEQUAL;
+    switch (comparison) {
+    case gfx::Comparison::Never: return GL_NEVER;
+    case gfx::Comparison::Less: return GL_LESS;
+    case gfx::Comparison::Equal: return GL_EQUAL;
+    case gfx::Comparison::LessEqual: return GL_LEQUAL;
+    case gfx::Comparison::Greater: return GL_GREATER;
+    case gfx::Comparison::NotEqual: return GL_NOTEQUAL;
+    case gfx::Comparison::GreaterEqual: return GL_GEQUAL;
+    case gfx::Comparison::Always:
     default: return GL_ALWAYS;
     }
 }
 
 GLenum BlendFactor(gfx::Blend blend)
 {
-    switch (static_cast<uint32_t>(blend)) {
-    case 1: return GL_ZERO;
-    case 2: return GL_ONE;
-    case 3: return GL_SRC_COLOR;
-    case 4: return GL_ONE_MINUS_SRC_COLOR;
-    case 5: return GL_SRC_ALPHA;
-    case 6: return GL_ONE_MINUS_SRC_ALPHA;
-    case 7: return GL_DST_ALPHA;
-    case 8: return GL_ONE_MINUS_DST_ALPHA;
-    case 9: return GL_DST_COLOR;
-    case 10: return GL_ONE_MINUS_DST_COLOR;
-    case 11: return GL_SRC_ALPHA_SATURATE;
-    case 14: return GL_CONSTANT_COLOR;
-    case 15: return GL_ONE_MINUS_CONSTANT_COLOR;
+    switch (blend) {
+    case gfx::Blend::Zero: return GL_ZERO;
+    case gfx::Blend::One: return GL_ONE;
+    case gfx::Blend::SrcColor: return GL_SRC_COLOR;
+    case gfx::Blend::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case gfx::Blend::SrcAlpha: return GL_SRC_ALPHA;
+    case gfx::Blend::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case gfx::Blend::DestAlpha: return GL_DST_ALPHA;
+    case gfx::Blend::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case gfx::Blend::DestColor: return GL_DST_COLOR;
+    case gfx::Blend::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    case gfx::Blend::SrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
+    case gfx::Blend::BlendFactor: return GL_CONSTANT_COLOR;
+    case gfx::Blend::InvBlendFactor: return GL_ONE_MINUS_CONSTANT_COLOR;
     default: return GL_ONE;
     }
 }
 
 GLenum BlendEquation(gfx::BlendOp op)
 {
-    switch (static_cast<uint32_t>(op)) {
-    case 2: return GL_FUNC_SUBTRACT;
-    case 3: return GL_FUNC_REVERSE_SUBTRACT;
-    case 4: return GL_MIN;
-    case 5: return GL_MAX;
+    switch (op) {
+    case gfx::BlendOp::Subtract: return GL_FUNC_SUBTRACT;
+    case gfx::BlendOp::RevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
+    case gfx::BlendOp::Min: return GL_MIN;
+    case gfx::BlendOp::Max: return GL_MAX;
+    case gfx::BlendOp::Add:
     default: return GL_FUNC_ADD;
     }
 }
@@ -58,22 +60,40 @@ GLenum BlendEquation(gfx::BlendOp op)
 // Direct3D's defaults for a null state object.
 gfx::DepthStencilDesc DefaultDepthState()
 {
-    gfx::DepthStencilDesc desc{};
-    desc.depthEnable = true;
-    desc.depthWriteMask = gfx::kDepthWriteMaskAll;
-    desc.depthFunc = gfx::Comparison::Less;
-    return desc;
+    return {.depthEnable = true,
+            .depthWriteMask = gfx::kDepthWriteMaskAll,
+            .depthFunc = gfx::Comparison::Less,
+            .stencilEnable = false,
+            .stencilReadMask = 0,
+            .stencilWriteMask = 0,
+            .frontFace = {},
+            .backFace = {}};
 }
 gfx::RasterizerDesc DefaultRasterizer()
 {
-    return {gfx::FillMode::Solid, gfx::CullMode::Back, false, 0, 0.0f, 0.0f, true, false, false, false};
+    return {.fillMode = gfx::FillMode::Solid,
+            .cullMode = gfx::CullMode::Back,
+            .frontCounterClockwise = false,
+            .depthBias = 0,
+            .depthBiasClamp = 0.0f,
+            .slopeScaledDepthBias = 0.0f,
+            .depthClipEnable = true,
+            .scissorEnable = false,
+            .multisampleEnable = false,
+            .antialiasedLineEnable = false};
 }
 gfx::BlendDesc DefaultBlend()
 {
-    gfx::BlendDesc desc{};
-    desc.target0 = {false, gfx::Blend::One, gfx::Blend::Zero, gfx::BlendOp::Add,
-                    gfx::Blend::One, gfx::Blend::Zero, gfx::BlendOp::Add, 0x0F};
-    return desc;
+    return {.alphaToCoverage = false,
+            .independentBlend = false,
+            .target0 = {.blendEnable = false,
+                        .srcBlend = gfx::Blend::One,
+                        .destBlend = gfx::Blend::Zero,
+                        .blendOp = gfx::BlendOp::Add,
+                        .srcBlendAlpha = gfx::Blend::One,
+                        .destBlendAlpha = gfx::Blend::Zero,
+                        .blendOpAlpha = gfx::BlendOp::Add,
+                        .writeMask = gfx::kColorWriteEnableAll}};
 }
 
 void ApplyDepth(const gfx::DepthStencilDesc& desc)
@@ -429,7 +449,7 @@ void DrawIndexed(Context* c, uint32_t indexCount, uint32_t startIndex, int32_t b
 {
     if (indexCount == 0 || !c->indexBuffer || !Prepare(*c))
         return;
-    const bool wide = c->indexFormat != Format::Unknown && static_cast<uint32_t>(c->indexFormat) != 57;   // R16_UINT
+    const bool wide = c->indexFormat != Format::Unknown && c->indexFormat != Format::R16Uint;
     const uintptr_t offset = c->indexOffset + static_cast<uintptr_t>(startIndex) * (wide ? 4 : 2);
     glDrawElementsBaseVertex(Mode(c->topology), static_cast<GLsizei>(indexCount),
                              wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(offset),

@@ -47,15 +47,17 @@ GLuint NewTexture(uint32_t width, uint32_t height, GLenum internal, GLenum layou
 
 bool AttributeFormat(gfx::Format format, gfx::InputLayout::Attribute& attribute, uint32_t& bytes)
 {
-    switch (static_cast<uint32_t>(format)) {
-    case 2: attribute.components = 4; attribute.type = GL_FLOAT; bytes = 16; return true;   // R32G32B32A32_FLOAT
-    case 6: attribute.components = 3; attribute.type = GL_FLOAT; bytes = 12; return true;   // R32G32B32_FLOAT
-    case 16: attribute.components = 2; attribute.type = GL_FLOAT; bytes = 8; return true;   // R32G32_FLOAT
-    case 41: attribute.components = 1; attribute.type = GL_FLOAT; bytes = 4; return true;   // R32_FLOAT
-    case 28:                                                                               // R8G8B8A8_UNORM
+    switch (format) {
+    case gfx::Format::R32G32B32A32Float: attribute.components = 4; attribute.type = GL_FLOAT; bytes = 16; return true;
+    case gfx::Format::R32G32B32Float: attribute.components = 3; attribute.type = GL_FLOAT; bytes = 12; return true;
+    case gfx::Format::R32G32Float: attribute.components = 2; attribute.type = GL_FLOAT; bytes = 8; return true;
+    case gfx::Format::R32Float: attribute.components = 1; attribute.type = GL_FLOAT; bytes = 4; return true;
+    case gfx::Format::R8G8B8A8Unorm:
         attribute.components = 4; attribute.type = GL_UNSIGNED_BYTE; attribute.normalized = true; bytes = 4;
         return true;
-    case 42: attribute.components = 1; attribute.type = GL_UNSIGNED_INT; attribute.integer = true; bytes = 4; return true;
+    case gfx::Format::R32Uint:
+        attribute.components = 1; attribute.type = GL_UNSIGNED_INT; attribute.integer = true; bytes = 4;
+        return true;
     default: return false;
     }
 }
@@ -150,8 +152,13 @@ Result GetDisplayModeList(Output* output, Format format, uint32_t, uint32_t* cou
     const uint32_t filled = std::min<uint32_t>(*count, static_cast<uint32_t>(found.size()));
     for (uint32_t i = 0; i < filled; ++i) {
         const auto [width, height, refresh] = found[i];
-        modes[i] = DisplayMode{static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                               static_cast<uint32_t>(refresh), 1, format, 0, 0};
+        modes[i] = DisplayMode{.width = static_cast<uint32_t>(width),
+                               .height = static_cast<uint32_t>(height),
+                               .refreshNumerator = static_cast<uint32_t>(refresh),
+                               .refreshDenominator = 1,
+                               .format = format,
+                               .scanlineOrdering = 0,
+                               .scaling = 0};
     }
     *count = filled;
     return filled < found.size() ? kMoreData : 0;
@@ -195,8 +202,17 @@ Result CreateDeviceAndSwapChain(const DeviceDesc& device, const SwapChainDesc& s
 
     auto chain = std::make_unique<SwapChain>();
     chain->backBuffer = new Texture2D;
-    chain->backBuffer->desc = TextureDesc{static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, 1,
-                                          swapChain.format, 1, 0, Usage::Default, kBindRenderTarget, 0, 0};
+    chain->backBuffer->desc = TextureDesc{.width = static_cast<uint32_t>(width),
+                                          .height = static_cast<uint32_t>(height),
+                                          .mipLevels = 1,
+                                          .arraySize = 1,
+                                          .format = swapChain.format,
+                                          .sampleCount = 1,
+                                          .sampleQuality = 0,
+                                          .usage = Usage::Default,
+                                          .bindFlags = kBindRenderTarget,
+                                          .cpuAccessFlags = 0,
+                                          .miscFlags = 0};
     chain->backBuffer->texture = NewTexture(static_cast<uint32_t>(width), static_cast<uint32_t>(height), GL_RGBA8,
                                             GL_RGBA, GL_UNSIGNED_BYTE);
     *outDevice = new Device;
