@@ -9,7 +9,9 @@
 //   Frame/BulletTickMovingPlatforms  the same with both platforms posed before each tick (two
 //                        setWorldMatrix calls), so the cubes riding plat1 stay awake as in a game.
 // Every run covers the same 100 simulated seconds (24000 frames), from the start.
+#include "game/Scene.h"
 #include "game/Simulation.h"
+#include "input/RawInput.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/RecordedCalls.h"
 #include "shell/App.h"

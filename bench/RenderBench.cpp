@@ -6,7 +6,9 @@
 //   Render/PhysicsStep     the frame's physics step alone (1/60 s: four internal ticks)
 //   (one internal tick of the same world alone: Frame/BulletTick)
 // allocs/frame counts heap allocations inside the timed loop, per iteration.
+#include "game/Scene.h"
 #include "game/Simulation.h"
+#include "graphics/Device.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/RecordedCalls.h"
 #include "render/RenderFrame.h"

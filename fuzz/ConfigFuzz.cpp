@@ -4,7 +4,9 @@
 // mouse, wheel and stick motion, and the physics steps between them. Nothing may come out NaN or
 // infinite.
 #include "FuzzCheck.h"
+#include "game/Scene.h"
 #include "game/Simulation.h"
+#include "graphics/Buffers.h"
 #include "graphics/GraphicsState.h"
 #include "input/InputState.h"
 #include "platform/headless/Headless.h"

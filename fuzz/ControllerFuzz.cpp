@@ -5,6 +5,7 @@
 // in one of its four states.
 #include "FuzzCheck.h"
 #include "input/InputState.h"
+#include "input/RawInput.h"
 #include "platform/headless/Headless.h"
 #include <array>
 #include <memory>

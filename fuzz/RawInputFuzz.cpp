@@ -5,6 +5,7 @@
 // deltas must stay finite.
 #include "FuzzCheck.h"
 #include "input/InputState.h"
+#include "input/RawInput.h"
 #include "platform/headless/Headless.h"
 #include <memory>
 

@@ -2,6 +2,11 @@
 // The orbit camera: turned by mouse and right stick, zoomed by wheel and right-button drag,
 // following its targets with a frame-rate independent lag.
 #include "graphics/Matrix.h"
+#include <cstdint>
+
+struct GameConfig;
+struct InputState;
+struct Simulation;
 
 struct SmoothedPoint {
     Vec3 current;
@@ -20,3 +25,8 @@ struct CameraRig {
     SmoothedPoint eye, focus;
     float moveYaw = 0.0f;         // the player moves along (cos, 0, sin) of it
 };
+
+// Turns, zooms and moves the camera after the followed object (taken modulo the scene size) and
+// writes the view it computes; a degenerate frame keeps the last view.
+void UpdateCamera(Simulation& simulation, const InputState& input, const GameConfig& config, int32_t followedIndex,
+                  double dt, Mat4& view);

@@ -1,4 +1,5 @@
 // The two moving platforms: plat1 turns in place, plat2 slides along z, on a 4-second cycle.
+#include "game/Platforms.h"
 #include "game/Simulation.h"
 #include <cmath>
 

@@ -1,6 +1,12 @@
 #pragma once
-// The ground test of the player controller.
+// The player controller: velocity written while standing, a push while airborne, the jump, and
+// the ground test they rest on.
 #include "game/PhysicsWorld.h"
+
+struct InputState;
+struct Simulation;
+
+void UpdatePlayer(Simulation& simulation, const InputState& input);
 
 // At most 36° between the contact normal and straight up.
 bool IsGroundNormal(const btVector3& normal);

@@ -1,5 +1,8 @@
 // The physics start-up stage: the world and the eight objects of the scene; reset and stepping.
-#include "game/Simulation.h"
+#include "game/Scene.h"
+#include "game/Camera.h"
+#include "game/Platforms.h"
+#include "game/Player.h"
 #include "shell/DebugConsole.h"
 
 namespace {

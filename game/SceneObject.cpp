@@ -1,5 +1,5 @@
 #include "game/SceneObject.h"
-#include "graphics/BulletVector.h"
+#include "game/BulletVector.h"
 
 Mat4 SceneObject::worldMatrix() const
 {

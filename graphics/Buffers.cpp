@@ -1,7 +1,7 @@
 // The starting-graphics stage: the three shared buffers every draw rewrites, and the fixed
 // matrices.
+#include "graphics/Buffers.h"
 #include "graphics/Drawing.h"
-#include "graphics/GraphicsState.h"
 #include "shell/DebugConsole.h"
 #include "shell/GameConfig.h"
 #include "shell/ErrorReport.h"

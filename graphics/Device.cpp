@@ -1,7 +1,8 @@
 // The device, its swap chain, targets and pipeline states; the frame's clear and present; the
 // release at shutdown.
-#include "graphics/Drawing.h"
-#include "graphics/GraphicsState.h"
+#include "graphics/Device.h"
+#include "graphics/Buffers.h"
+#include "graphics/Fonts.h"
 #include "shell/DebugConsole.h"
 #include "shell/GameConfig.h"
 #include "shell/ErrorReport.h"

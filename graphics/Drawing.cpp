@@ -1,4 +1,6 @@
 #include "graphics/Drawing.h"
+#include "graphics/Buffers.h"
+#include "graphics/Shaders.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>

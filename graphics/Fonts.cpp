@@ -1,5 +1,5 @@
 // The font stage: the text renderer's factory and the "Arial" and "Courier" fonts.
-#include "graphics/GraphicsState.h"
+#include "graphics/Fonts.h"
 #include "shell/DebugConsole.h"
 #include "shell/ErrorReport.h"
 

@@ -1,15 +1,13 @@
 #pragma once
-// Graphics device, shader programs, fonts, shared buffers and fixed matrices.
+// The records of the graphics subsystem: device, shader programs, fonts, shared buffers and fixed
+// matrices. The operations on them are declared by the header of the source that holds them
+// (Hardware.h, Device.h, Shaders.h, Fonts.h, Buffers.h, Drawing.h).
 #include "graphics/Matrix.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
-#include "platform/Result.h"
 #include <cstddef>
 #include <cstdint>
 
-class DebugConsole;
-struct GameConfig;
-struct ResultReporter;
 struct ShaderProgram;
 
 // The bytes a shared buffer holds from offset 0, as the program last wrote them; what lies
@@ -104,28 +102,3 @@ struct GraphicsState {
     Mat4 overlayView = Identity();
     Mat4 overlayProjection = Identity();
 };
-
-// Start-up stages, in the entry's order. Each logs to the reporter's console and reports its
-// failing call through it.
-Result EnumerateHardware(HardwareInfo& hardware, const ResultReporter& report);
-Result InitDevice(GraphicsDevice& device, const HardwareInfo& hardware, const GameConfig& config,
-                  const ResultReporter& report);
-Result LoadShaders(GraphicsState& graphics, const ResultReporter& report);
-Result LoadFonts(FontSet& fonts, gfx::Device* device, const ResultReporter& report);
-Result LoadStartingGraphics(GraphicsState& graphics, const GameConfig& config, const ResultReporter& report);
-// The fixed matrices of that stage, for a window of the given size.
-void SetStartingMatrices(GraphicsState& graphics, int32_t windowWidth, int32_t windowHeight);
-// The shared buffers on the context: vertices at slot 0 (stride of ColorVertex, offset 0),
-// 32-bit indices, the constants at vertex-stage slot 0.
-void BindSharedBuffers(const GraphicsDevice& device);
-void BindSharedVertexBuffer(const GraphicsDevice& device);   // only the first of the three
-
-bool LoadShaderProgram(gfx::Device* device, const char16_t* name, ShaderProgram& program, const ResultReporter& report);
-void BindShaderProgram(GraphicsDevice& device, const ShaderProgram& program);
-
-void BeginFrame(const GraphicsDevice& device);   // clears the targets, binds the shared buffers again
-// depthOnState or depthOffState, stencil reference 1.
-void BindDepthState(const GraphicsDevice& device, bool depthTest);
-void PresentFrame(const GraphicsDevice& device, bool vsync);   // after the vertical blank when vsync
-void ReleaseDevice(GraphicsState& graphics, DebugConsole& console);   // ends with the font release
-void ReleaseFonts(FontSet& fonts, DebugConsole& console);

@@ -1,6 +1,6 @@
 // The first graphics stage: the desktop mode's refresh rate, the adapter's video memory and the
 // machine's physical memory.
-#include "graphics/GraphicsState.h"
+#include "graphics/Hardware.h"
 #include "platform/Graphics.h"
 #include "platform/System.h"
 #include "platform/Window.h"

@@ -1,5 +1,5 @@
 // The three shader programs, compiled from .\Shaders\ at start-up.
-#include "graphics/GraphicsState.h"
+#include "graphics/Shaders.h"
 #include "shell/DebugConsole.h"
 #include "shell/ErrorReport.h"
 #include <string>

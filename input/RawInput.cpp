@@ -1,6 +1,5 @@
 // Raw keyboard and mouse reports, device registration and the end of an input frame.
-#include "input/InputState.h"
-#include "platform/Input.h"
+#include "input/RawInput.h"
 #include "platform/System.h"
 #include "shell/DebugConsole.h"
 #include <iterator>

@@ -1,4 +1,6 @@
 // The render pass of one frame.
+#include "graphics/Device.h"
+#include "graphics/Shaders.h"
 #include "render/RenderFrame.h"
 #include "graphics/Drawing.h"
 #include "render/InputDisplay.h"

@@ -1,7 +1,7 @@
 // The parts of the frame that read the physics scene: its boxes and the debug view.
 #include "render/RenderFrame.h"
 #include "game/Simulation.h"
-#include "graphics/BulletVector.h"
+#include "game/BulletVector.h"
 #include "graphics/Drawing.h"
 
 namespace {

@@ -1,5 +1,12 @@
 // The entry and the main loop: the only code besides the window procedure that sees the whole App.
-#include "graphics/DebugDrawer.h"
+#include "game/DebugDrawer.h"
+#include "game/Scene.h"
+#include "graphics/Buffers.h"
+#include "graphics/Device.h"
+#include "graphics/Fonts.h"
+#include "graphics/Hardware.h"
+#include "graphics/Shaders.h"
+#include "input/RawInput.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "render/RenderFrame.h"

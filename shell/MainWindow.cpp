@@ -1,4 +1,6 @@
 #include "shell/MainWindow.h"
+#include "game/Scene.h"
+#include "input/RawInput.h"
 #include "platform/Window.h"
 #include "shell/App.h"
 

@@ -8,6 +8,8 @@
 //
 // The kinds of frame take turns, one sample of each per round, so a machine whose load changes
 // during the run slows every kind alike; the medians over the rounds are reported.
+#include "graphics/Device.h"
+#include "graphics/Shaders.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "platform/win32/Win32Common.h"

@@ -1,4 +1,5 @@
 // The moving platforms: their four-second cycle, the measured velocity of plat2 and dt = 0.
+#include "game/Platforms.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/SimulationFixture.h"
 #include <cmath>

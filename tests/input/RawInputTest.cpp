@@ -1,5 +1,6 @@
 // The raw-input handler on its own: reports in, record states and mouse totals out.
 #include "input/InputState.h"
+#include "input/RawInput.h"
 #include "shell/GameConfig.h"
 #include <gtest/gtest.h>
 #include <string>

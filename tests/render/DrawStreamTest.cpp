@@ -12,6 +12,7 @@
 //
 // The frames are drawn straight from fixed records (poses of the start-up scene, a set camera,
 // set input states, timer and processor figures), so only the drawing code can change them.
+#include "graphics/Device.h"
 #include "input/Gamepad.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/RecordedCalls.h"

@@ -1,5 +1,6 @@
 // The frame's draws through the real main loop, and the scene's colours by physics state.
-#include "graphics/DebugDrawer.h"
+#include "game/DebugDrawer.h"
+#include "game/Scene.h"
 #include "render/RenderFrame.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/StartedGraphics.h"

@@ -1,4 +1,5 @@
 // The processor sampler and the statistics panel.
+#include "graphics/Shaders.h"
 #include "render/CpuUsageSampler.h"
 #include "render/StatisticsPanel.h"
 #include "tests/support/StartedGraphics.h"

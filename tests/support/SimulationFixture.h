@@ -1,8 +1,10 @@
 #pragma once
 // The physics scene alone: the physics stage's world and eight objects, stepped one playing frame
 // at a time with a chosen frame time. No window, no graphics, no other start-up stage.
+#include "game/Scene.h"
 #include "game/Simulation.h"
 #include "input/InputState.h"
+#include "input/RawInput.h"
 #include "platform/headless/Headless.h"
 #include "shell/DebugConsole.h"
 #include "shell/GameConfig.h"

@@ -1,7 +1,12 @@
 #pragma once
 // A fresh headless machine with the five graphics stages run on an App with the default
 // configuration (800 x 600), ready for drawing outside the main loop.
+#include "graphics/Buffers.h"
+#include "graphics/Device.h"
 #include "graphics/Drawing.h"
+#include "graphics/Fonts.h"
+#include "graphics/Hardware.h"
+#include "graphics/Shaders.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/RecordedCalls.h"
 #include "shell/App.h"

@@ -1,5 +1,5 @@
-#include "graphics/DebugDrawer.h"
-#include "graphics/BulletVector.h"
+#include "game/DebugDrawer.h"
+#include "game/BulletVector.h"
 #include "graphics/Drawing.h"
 
 namespace {

@@ -1,8 +1,9 @@
 #pragma once
 // The physics library's debug view drawn as coloured segments, each its own upload and draw.
 // Only lines are drawn; spheres given by a centre, triangles, contact points, warnings and 3-D
-// text are dropped. The entry hands one to the physics stage, so the physics code needs no
-// graphics header.
+// text are dropped. It draws through graphics/, while the physics world it is attached to does
+// not: the entry hands one to the physics stage, so a physics test builds the world and the
+// scene without a device.
 #include <LinearMath/btIDebugDraw.h>
 
 struct GraphicsState;
