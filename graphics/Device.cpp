@@ -56,14 +56,8 @@ Result InitDevice(GraphicsDevice& d, const HardwareInfo& hardware, const GameCon
     if (!CheckResult(report, FailureCode::CreateDepthTexture, gfx::CreateTexture2D(d.device, depthDesc, &depthTexture)))
         return report.lastResult;
 
-    const gfx::DepthStencilDesc depthOn{.depthEnable = true,
-                                        .depthWriteMask = gfx::kDepthWriteMaskAll,
-                                        .depthFunc = gfx::Comparison::Less,
-                                        .stencilEnable = false,
-                                        .stencilReadMask = 0,
-                                        .stencilWriteMask = 0,
-                                        .frontFace = {},
-                                        .backFace = {}};
+    // Depth test "less" with depth writes and no stencil: Direct3D's default depth state.
+    const gfx::DepthStencilDesc depthOn = gfx::kDefaultDepthStencil;
     if (!CheckResult(report, FailureCode::CreateDepthState, gfx::CreateDepthStencilState(d.device, depthOn, &d.depthOnState)))
         return report.lastResult;
     gfx::DepthStencilDesc depthOff = depthOn;
@@ -87,17 +81,9 @@ Result InitDevice(GraphicsDevice& d, const HardwareInfo& hardware, const GameCon
     gfx::Release(backBuffer);
     gfx::OMSetRenderTargets(d.context, d.renderTargetView, d.depthStencilView);
 
-    // The pipeline's default rasterizer state has the same settings, so it is kept, never bound.
-    const gfx::RasterizerDesc rasterizer{.fillMode = gfx::FillMode::Solid,
-                                         .cullMode = gfx::CullMode::Back,
-                                         .frontCounterClockwise = false,
-                                         .depthBias = 0,
-                                         .depthBiasClamp = 0.0f,
-                                         .slopeScaledDepthBias = 0.0f,
-                                         .depthClipEnable = true,
-                                         .scissorEnable = false,
-                                         .multisampleEnable = false,
-                                         .antialiasedLineEnable = false};
+    // Solid, back faces culled, clockwise in front, depth clipping on: the pipeline's default
+    // rasterizer state has the same settings, so it is kept, never bound.
+    const gfx::RasterizerDesc rasterizer = gfx::kDefaultRasterizer;
     if (!CheckResult(report, FailureCode::CreateRasterizerState, gfx::CreateRasterizerState(d.device, rasterizer, &d.rasterizerState)))
         return report.lastResult;
 

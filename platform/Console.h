@@ -1,5 +1,7 @@
 #pragma once
 // Debug console contract: a text console for the process, written in UTF-16.
+// Windows: platform/win32/Console.cpp (AllocConsole). Linux: platform/linux/Console.cpp (the
+// terminal the program was started from). Tests: platform/headless/HeadlessConsole.cpp (captured).
 #include "platform/Result.h"
 #include <cstddef>
 

@@ -1,7 +1,8 @@
 #pragma once
 // Text contract: a font factory, one font per system family, and one call that draws a string.
-// Windows: our own renderer (glyphs rasterised once into an atlas, drawn as textured quads).
-// Tests: platform/headless/ records every string.
+// Windows: platform/win32/Fonts.cpp, our own renderer (glyphs rasterised once with GDI into an
+// atlas, drawn as textured quads). Linux: platform/linux/Fonts.cpp, the same with FreeType and
+// fontconfig on OpenGL. Tests: platform/headless/HeadlessFonts.cpp records every string.
 #include "platform/Graphics.h"
 #include "platform/Result.h"
 #include <cstdint>

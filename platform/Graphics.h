@@ -2,7 +2,9 @@
 // Graphics contract, shaped after DXGI / Direct3D 11 / the HLSL compiler. The program (graphics/)
 // fills every description with the values it needs; a backend only translates. Enumerators and
 // flags carry Direct3D's own numbers, so on Windows a translation is a cast.
-// Windows: platform/win32/. Tests: platform/headless/ (records every call, fails on demand).
+// Windows: platform/win32/Graphics.cpp (Direct3D 11). Linux: platform/linux/Graphics.cpp and
+// Context.cpp (OpenGL 3.3, the HLSL translated by ShaderCompiler.cpp). Tests:
+// platform/headless/HeadlessGraphics.cpp (records every call, fails on demand).
 // Creating calls return a Result (negative = failure) and leave *out untouched on failure.
 #include "platform/Result.h"
 #include <cstddef>
@@ -106,6 +108,37 @@ struct InputElement {
     uint32_t inputSlot, alignedByteOffset, perInstance, instanceDataStepRate;
 };
 struct Viewport { float topLeftX, topLeftY, width, height, minDepth, maxDepth; };
+
+// Direct3D's default states: what a context uses while no state object (null) is bound. The
+// stencil test is off; its masks and operations, which nothing here reads, are left zero.
+constexpr DepthStencilDesc kDefaultDepthStencil{.depthEnable = true,
+                                                .depthWriteMask = kDepthWriteMaskAll,
+                                                .depthFunc = Comparison::Less,
+                                                .stencilEnable = false,
+                                                .stencilReadMask = 0,
+                                                .stencilWriteMask = 0,
+                                                .frontFace = {},
+                                                .backFace = {}};
+constexpr RasterizerDesc kDefaultRasterizer{.fillMode = FillMode::Solid,
+                                            .cullMode = CullMode::Back,
+                                            .frontCounterClockwise = false,
+                                            .depthBias = 0,
+                                            .depthBiasClamp = 0.0f,
+                                            .slopeScaledDepthBias = 0.0f,
+                                            .depthClipEnable = true,
+                                            .scissorEnable = false,
+                                            .multisampleEnable = false,
+                                            .antialiasedLineEnable = false};
+constexpr BlendDesc kDefaultBlend{.alphaToCoverage = false,
+                                  .independentBlend = false,
+                                  .target0 = {.blendEnable = false,
+                                              .srcBlend = Blend::One,
+                                              .destBlend = Blend::Zero,
+                                              .blendOp = BlendOp::Add,
+                                              .srcBlendAlpha = Blend::One,
+                                              .destBlendAlpha = Blend::Zero,
+                                              .blendOpAlpha = BlendOp::Add,
+                                              .writeMask = kColorWriteEnableAll}};
 
 // ---- display system: CreateDXGIFactory(IDXGIFactory), EnumAdapters, EnumOutputs ...
 Result CreateFactory(Factory** out);

@@ -1,5 +1,7 @@
 #pragma once
 // INI-file contract, with the semantics of GetPrivateProfileIntW / GetPrivateProfileStringW.
+// Windows: platform/win32/Ini.cpp (those calls). Linux: platform/linux/Ini.cpp (the portable
+// reader, platform/portable/IniFile). Tests: platform/headless/HeadlessIni.cpp (in memory).
 #include <cstdint>
 
 // The key's value read as an integer, or fallback when the file, section or key is missing.

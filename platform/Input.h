@@ -1,5 +1,7 @@
 #pragma once
 // Input contract: raw keyboard / mouse / HID reports in Windows numbering, and XInput controllers.
+// Windows: platform/win32/Input.cpp (raw input, XInput). Linux: platform/linux/Input.cpp (SDL's
+// events and game controllers). Tests: platform/headless/HeadlessInput.cpp (scripted per frame).
 #include "platform/Result.h"
 #include "platform/Window.h"
 #include <cstdint>

@@ -1,5 +1,6 @@
 #pragma once
-// Result codes: the HRESULT convention on every platform (negative = failure).
+// Result codes: the HRESULT convention on every platform (negative = failure): on Windows
+// (platform/win32/), on Linux (platform/linux/) and in the tests (platform/headless/).
 #include <cstdint>
 
 using Result = int32_t;

@@ -1,5 +1,8 @@
 #pragma once
 // The system's own text for a result code.
+// Windows: platform/win32/ResultText.cpp (FormatMessageW). Linux: platform/linux/ResultText.cpp
+// (strerror, and short texts for the COM and DXGI codes). Tests:
+// platform/headless/HeadlessResultText.cpp.
 #include "platform/Result.h"
 #include <string>
 

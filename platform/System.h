@@ -1,5 +1,7 @@
 #pragma once
 // Clocks and process / system figures.
+// Windows: platform/win32/System.cpp. Linux: platform/linux/System.cpp (/proc and the C
+// library). Tests: platform/headless/HeadlessSystem.cpp (a clock and figures the test sets).
 #include "platform/Result.h"
 #include <cstdint>
 

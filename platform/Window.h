@@ -1,6 +1,7 @@
 #pragma once
 // Window system contract: one main window, its message queue, the cursor and message boxes.
-// Windows: platform/win32/Window.cpp. Tests: platform/headless/.
+// Windows: platform/win32/Window.cpp. Linux: platform/linux/Window.cpp and Messages.cpp (SDL2).
+// Tests: platform/headless/HeadlessWindow.cpp (events scripted per frame).
 #include "platform/Result.h"
 #include <cstdint>
 

@@ -2,6 +2,7 @@
 // keeps them and turned into GL state (a linked program per shader pair, vertex attributes per
 // input layout and buffer) when a draw needs them. Targets are textures in framebuffers of our
 // own, stored top row first as Direct3D's are; Present copies the back buffer to the window.
+#include "platform/linux/Backend.h"
 #include "platform/linux/GlObjects.h"
 #include <cstdio>
 #include <cstring>
@@ -55,45 +56,6 @@ GLenum BlendEquation(gfx::BlendOp op)
     case gfx::BlendOp::Add:
     default: return GL_FUNC_ADD;
     }
-}
-
-// Direct3D's defaults for a null state object.
-gfx::DepthStencilDesc DefaultDepthState()
-{
-    return {.depthEnable = true,
-            .depthWriteMask = gfx::kDepthWriteMaskAll,
-            .depthFunc = gfx::Comparison::Less,
-            .stencilEnable = false,
-            .stencilReadMask = 0,
-            .stencilWriteMask = 0,
-            .frontFace = {},
-            .backFace = {}};
-}
-gfx::RasterizerDesc DefaultRasterizer()
-{
-    return {.fillMode = gfx::FillMode::Solid,
-            .cullMode = gfx::CullMode::Back,
-            .frontCounterClockwise = false,
-            .depthBias = 0,
-            .depthBiasClamp = 0.0f,
-            .slopeScaledDepthBias = 0.0f,
-            .depthClipEnable = true,
-            .scissorEnable = false,
-            .multisampleEnable = false,
-            .antialiasedLineEnable = false};
-}
-gfx::BlendDesc DefaultBlend()
-{
-    return {.alphaToCoverage = false,
-            .independentBlend = false,
-            .target0 = {.blendEnable = false,
-                        .srcBlend = gfx::Blend::One,
-                        .destBlend = gfx::Blend::Zero,
-                        .blendOp = gfx::BlendOp::Add,
-                        .srcBlendAlpha = gfx::Blend::One,
-                        .destBlendAlpha = gfx::Blend::Zero,
-                        .blendOpAlpha = gfx::BlendOp::Add,
-                        .writeMask = gfx::kColorWriteEnableAll}};
 }
 
 void ApplyDepth(const gfx::DepthStencilDesc& desc)
@@ -250,9 +212,9 @@ namespace gfx {
 Context::Context()
 {
     glGenVertexArrays(1, &vertexArray);
-    depthState = DefaultDepthState();
-    rasterizer = DefaultRasterizer();
-    blend = DefaultBlend();
+    depthState = gfx::kDefaultDepthStencil;
+    rasterizer = gfx::kDefaultRasterizer;
+    blend = gfx::kDefaultBlend;
     glDisable(GL_DITHER);
     Restore();
 }
@@ -323,13 +285,13 @@ void OMSetRenderTargets(Context* c, RenderTargetView* target, DepthStencilView* 
 
 void OMSetDepthStencilState(Context* c, DepthStencilState* state, uint32_t)
 {
-    c->depthState = state ? state->desc : DefaultDepthState();
+    c->depthState = state ? state->desc : gfx::kDefaultDepthStencil;
     ApplyDepth(c->depthState);
 }
 
 void OMSetBlendState(Context* c, BlendState* state, const float* blendFactor, uint32_t)
 {
-    c->blend = state ? state->desc : DefaultBlend();
+    c->blend = state ? state->desc : gfx::kDefaultBlend;
     ApplyBlend(c->blend, blendFactor);
 }
 
@@ -473,7 +435,7 @@ Result Present(SwapChain* swapChain, uint32_t syncInterval, uint32_t)
     GLint drawFramebuffer = 0, readFramebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
-    static GLuint source = 0;
+    GLuint& source = linux_backend::state.presentSource;
     if (!source)
         glGenFramebuffers(1, &source);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);

@@ -1,12 +1,11 @@
 // The one OpenGL context of the process, on the main window. Implements EnsureGlContext and
 // DestroyGlContext of platform/linux/GlObjects.h.
+#include "platform/linux/Backend.h"
 #include "platform/linux/GlObjects.h"
 #include <cstdio>
 #include <cstring>
 
 namespace {
-SDL_GLContext glContext = nullptr;
-bool failed = false;
 
 bool HasExtension(const char* name)
 {
@@ -25,13 +24,13 @@ namespace linux_backend {
 
 bool EnsureGlContext()
 {
-    if (glContext)
+    if (state.glContext)
         return true;
-    if (failed || !MainWindow())
+    if (state.glContextFailed || !MainWindow())
         return false;
-    failed = true;
-    glContext = SDL_GL_CreateContext(MainWindow());
-    if (!glContext) {
+    state.glContextFailed = true;
+    state.glContext = SDL_GL_CreateContext(MainWindow());
+    if (!state.glContext) {
         std::fprintf(stderr, "Glimmerfen: no OpenGL 3.3 core context: %s\n", SDL_GetError());
         return false;
     }
@@ -45,20 +44,20 @@ bool EnsureGlContext()
         std::fprintf(stderr, "Glimmerfen: OpenGL 3.3 with clip control is needed; the driver (%s) offers %d.%d%s\n",
                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)), major, minor,
                      clipControl ? "" : " without clip control");
-        SDL_GL_DeleteContext(glContext);
-        glContext = nullptr;
+        SDL_GL_DeleteContext(state.glContext);
+        state.glContext = nullptr;
         return false;
     }
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-    failed = false;
+    state.glContextFailed = false;
     return true;
 }
 
 void DestroyGlContext()
 {
-    if (glContext)
-        SDL_GL_DeleteContext(glContext);
-    glContext = nullptr;
+    if (state.glContext)
+        SDL_GL_DeleteContext(state.glContext);
+    state.glContext = nullptr;
 }
 
 } // namespace linux_backend

@@ -1,4 +1,5 @@
 // fontconfig's family matching and FreeType's rasteriser behind platform/linux/GlyphAtlas.h.
+#include "platform/linux/Backend.h"
 #include "platform/linux/GlyphAtlas.h"
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -16,11 +17,12 @@ namespace {
 
 FT_Library Library()
 {
-    static FT_Library library = [] {
+    if (!state.freetypeTried) {
+        state.freetypeTried = true;
         FT_Library created = nullptr;
-        return FT_Init_FreeType(&created) == 0 ? created : nullptr;
-    }();
-    return library;
+        state.freetype = FT_Init_FreeType(&created) == 0 ? created : nullptr;
+    }
+    return state.freetype;
 }
 
 struct Lowered {

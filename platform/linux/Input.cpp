@@ -1,32 +1,28 @@
 // Device registration, the report a raw-input message carries, and game controllers with SDL's
 // game-controller interface mapped onto XInput's state record. Implements platform/Input.h.
 #include "platform/Input.h"
+#include "platform/linux/Backend.h"
 #include "platform/linux/Controllers.h"
 #include "platform/linux/LinuxCommon.h"
 #include "platform/linux/Messages.h"
-#include <array>
 
 namespace {
 
 constexpr uint32_t kErrorInvalidParameter = 87, kErrorInvalidWindowHandle = 1400;
 constexpr uint32_t kErrorBadArguments = 160, kErrorDeviceNotConnected = 1167;
 
-struct Slot {
-    SDL_GameController* controller = nullptr;
-    SDL_JoystickID instance = -1;
-    ControllerState last;
-};
-std::array<Slot, 4> slots;
+using linux_backend::ControllerSlot;
+using linux_backend::state;
 
 void Open(int deviceIndex)
 {
     if (!SDL_IsGameController(deviceIndex))
         return;
     const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-    for (const Slot& slot : slots)
+    for (const ControllerSlot& slot : state.controllers)
         if (slot.controller && slot.instance == instance)
             return;
-    for (Slot& slot : slots) {
+    for (ControllerSlot& slot : state.controllers) {
         if (slot.controller)
             continue;
         slot.controller = SDL_GameControllerOpen(deviceIndex);
@@ -40,10 +36,10 @@ void Open(int deviceIndex)
 
 void Close(SDL_JoystickID instance)
 {
-    for (Slot& slot : slots) {
+    for (ControllerSlot& slot : state.controllers) {
         if (slot.controller && slot.instance == instance) {
             SDL_GameControllerClose(slot.controller);
-            slot = Slot{};
+            slot = ControllerSlot{};
         }
     }
 }
@@ -123,9 +119,9 @@ RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report
 
 uint32_t ReadControllerState(uint32_t userIndex, ControllerState& state)
 {
-    if (userIndex >= slots.size())
+    if (userIndex >= linux_backend::state.controllers.size())
         return kErrorBadArguments;
-    Slot& slot = slots[userIndex];
+    ControllerSlot& slot = linux_backend::state.controllers[userIndex];
     if (!slot.controller || !SDL_GameControllerGetAttached(slot.controller))
         return kErrorDeviceNotConnected;
     SDL_GameController* pad = slot.controller;

@@ -1,8 +1,12 @@
 // Text helpers the Linux backend's files share. Implements the text half of
 // platform/linux/LinuxCommon.h (the SDL half is in Window.cpp).
 #include "platform/linux/LinuxCommon.h"
+#include "platform/linux/Backend.h"
 
 namespace linux_backend {
+
+// Constructed with the other statics, before main: the clock starts with the process.
+BackendState state;
 
 std::string Utf8(const char16_t* text, size_t length)
 {

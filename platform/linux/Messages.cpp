@@ -1,25 +1,15 @@
 // SDL events in, Windows-shaped messages out: PeekNextMessage, TranslateAndDispatch, PostQuit.
 // Implements the message-queue half of platform/Window.h.
 #include "platform/linux/Messages.h"
+#include "platform/linux/Backend.h"
 #include "platform/linux/Controllers.h"
 #include "platform/linux/LinuxCommon.h"
 #include "platform/linux/VirtualKeys.h"
 #include <cstring>
-#include <deque>
 
 namespace linux_backend {
 
 namespace {
-
-WindowProcedure programProcedure = nullptr;
-void* programContext = nullptr;
-std::deque<NativeMessage> queue;
-bool quitPosted = false;
-int32_t quitCode = 0;
-// Raw input on Windows reaches only the window that has the keyboard; X sends pointer motion and
-// SDL controller events to a window in the background too. Until a focus change says otherwise
-// the window counts as focused (a bare X server sends none).
-bool focused = true;
 
 constexpr uint32_t kKeyDown = 0x0100, kKeyUp = 0x0101, kSystemKeyDown = 0x0104, kSystemKeyUp = 0x0105;
 constexpr uint16_t kF10 = 0x79;
@@ -33,7 +23,7 @@ void PushRaw(const RawInputReport& report)
     NativeMessage message;
     message.what = NativeMessage::What::RawInput;
     message.report = report;
-    queue.push_back(message);
+    state.queue.push_back(message);
 }
 
 void PushMouse(uint16_t buttonFlags, uint16_t buttonData, int32_t x, int32_t y)
@@ -70,7 +60,7 @@ void TranslateKey(const SDL_KeyboardEvent& key)
     message.what = down ? (system ? NativeMessage::What::SystemKeyDown : NativeMessage::What::KeyDown)
                         : (system ? NativeMessage::What::SystemKeyUp : NativeMessage::What::KeyUp);
     message.windowKey = WindowMessageKey(virtualKey);
-    queue.push_back(message);
+    state.queue.push_back(message);
 }
 
 // Raw input's button flags: down and up of left, right, middle, then the two side buttons.
@@ -93,8 +83,8 @@ uint16_t WheelData(int32_t notches) { return static_cast<uint16_t>(static_cast<i
 
 void SetWindowProcedure(WindowProcedure procedure, void* context)
 {
-    programProcedure = procedure;
-    programContext = context;
+    state.programProcedure = procedure;
+    state.programContext = context;
 }
 
 void TranslateEvent(const SDL_Event& event)
@@ -105,18 +95,18 @@ void TranslateEvent(const SDL_Event& event)
         TranslateKey(event.key);
         break;
     case SDL_MOUSEMOTION:
-        if (focused)
+        if (state.focused)
             PushMouse(0, 0, event.motion.xrel, event.motion.yrel);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (!focused)
+        if (!state.focused)
             break;
         if (const uint16_t flag = ButtonFlag(event.button.button, event.type == SDL_MOUSEBUTTONDOWN))
             PushMouse(flag, 0, 0, 0);
         break;
     case SDL_MOUSEWHEEL: {
-        if (!focused)
+        if (!state.focused)
             break;
         const int32_t sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
         if (event.wheel.y != 0)
@@ -129,26 +119,26 @@ void TranslateEvent(const SDL_Event& event)
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             NativeMessage message;
             message.what = NativeMessage::What::Close;
-            queue.push_back(message);
+            state.queue.push_back(message);
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            focused = false;
+            state.focused = false;
             NativeMessage message;
             message.what = NativeMessage::What::FocusLost;
-            queue.push_back(message);
+            state.queue.push_back(message);
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-            focused = true;
+            state.focused = true;
         }
         break;
     case SDL_QUIT: {
         // A signal from the terminal (Ctrl+C) closes the window like its close button.
         NativeMessage message;
         message.what = NativeMessage::What::Close;
-        queue.push_back(message);
+        state.queue.push_back(message);
         break;
     }
     default:
         // Plugging and unplugging still fill and free the slots in the background.
-        if (HandleControllerEvent(event) && focused) {
+        if (HandleControllerEvent(event) && state.focused) {
             RawInputReport report;
             report.type = RawInputType::OtherDevice;
             PushRaw(report);
@@ -169,21 +159,21 @@ using linux_backend::NativeMessage;
 bool PeekNextMessage(PlatformMessage& message)
 {
     SDL_Event event;
-    while (linux_backend::queue.empty() && SDL_WasInit(SDL_INIT_VIDEO) && SDL_PollEvent(&event))
+    while (linux_backend::state.queue.empty() && SDL_WasInit(SDL_INIT_VIDEO) && SDL_PollEvent(&event))
         linux_backend::TranslateEvent(event);
     message = PlatformMessage{};
-    if (!linux_backend::queue.empty()) {
-        const NativeMessage native = linux_backend::queue.front();
-        linux_backend::queue.pop_front();
+    if (!linux_backend::state.queue.empty()) {
+        const NativeMessage native = linux_backend::state.queue.front();
+        linux_backend::state.queue.pop_front();
         message.kind = native.what == NativeMessage::What::RawInput ? MessageKind::RawInput : MessageKind::Other;
         std::memcpy(message.native, &native, sizeof native);
         return true;
     }
     // As on Windows, the quit message comes once nothing else is waiting.
-    if (linux_backend::quitPosted) {
-        linux_backend::quitPosted = false;
+    if (linux_backend::state.quitPosted) {
+        linux_backend::state.quitPosted = false;
         message.kind = MessageKind::Quit;
-        message.exitCode = linux_backend::quitCode;
+        message.exitCode = linux_backend::state.quitCode;
         return true;
     }
     return false;
@@ -191,8 +181,8 @@ bool PeekNextMessage(PlatformMessage& message)
 
 void TranslateAndDispatch(const PlatformMessage& message)
 {
-    using linux_backend::programContext;
-    using linux_backend::programProcedure;
+    const WindowProcedure& programProcedure = linux_backend::state.programProcedure;
+    void* const& programContext = linux_backend::state.programContext;
     if (!programProcedure)
         return;
     const NativeMessage& native = linux_backend::NativeOf(message);
@@ -225,6 +215,6 @@ void TranslateAndDispatch(const PlatformMessage& message)
 
 void PostQuit(int32_t exitCode)
 {
-    linux_backend::quitPosted = true;
-    linux_backend::quitCode = exitCode;
+    linux_backend::state.quitPosted = true;
+    linux_backend::state.quitCode = exitCode;
 }

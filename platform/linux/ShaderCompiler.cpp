@@ -3,6 +3,7 @@
 // with what the GL side needs to know of it: the semantics and locations of the vertex inputs
 // and the binding of each constant block. Implements CompileShaderFromFile and the blob calls
 // of platform/Graphics.h.
+#include "platform/linux/Backend.h"
 #include "platform/linux/GlObjects.h"
 #include "platform/linux/SystemErrors.h"
 #include <glslang/MachineIndependent/localintermediate.h>
@@ -22,6 +23,7 @@ namespace {
 using linux_backend::ShaderBlock;
 using linux_backend::ShaderInput;
 using linux_backend::TranslatedShader;
+using linux_backend::state;
 
 constexpr char kMagic[] = "GLIMMERFEN-GLSL 1";
 
@@ -46,8 +48,11 @@ ShaderInput SplitSemantic(const char* text, int location)
 bool ToSpirv(const std::string& source, const std::string& name, const char* entryPoint, bool vertex,
              std::vector<unsigned int>& spirv)
 {
-    static const bool initialised = glslang::InitializeProcess();
-    if (!initialised)
+    if (!state.glslangTried) {
+        state.glslangTried = true;
+        state.glslangStarted = glslang::InitializeProcess();
+    }
+    if (!state.glslangStarted)
         return false;
     const EShLanguage stage = vertex ? EShLangVertex : EShLangFragment;
     glslang::TShader shader(stage);

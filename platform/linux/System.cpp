@@ -1,6 +1,7 @@
 // Clocks and process / system figures from /proc and the C library, in the units of their
 // Windows counterparts (milliseconds, 100-ns ticks, bytes). Implements platform/System.h.
 #include "platform/System.h"
+#include "platform/linux/Backend.h"
 #include "platform/linux/SystemErrors.h"
 #include <cerrno>
 #include <chrono>
@@ -15,15 +16,13 @@
 
 namespace {
 
-const auto programStart = std::chrono::steady_clock::now();
-
 constexpr uint64_t kTicksPerSecond = 10'000'000;   // 100-ns units
 
 } // namespace
 
 int64_t ElapsedClockMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - programStart)
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - linux_backend::state.programStart)
         .count();
 }
 

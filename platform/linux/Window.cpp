@@ -1,21 +1,18 @@
 // The main window with SDL2: creation, showing, the desktop size, the cursor and message boxes.
 // Implements platform/Window.h (the message queue is in Messages.cpp).
 #include "platform/Window.h"
+#include "platform/linux/Backend.h"
 #include "platform/linux/LinuxCommon.h"
 #include "platform/linux/Messages.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-SDL_Window* mainWindow = nullptr;
-}
-
 namespace linux_backend {
 
 bool EnsureVideo()
 {
-    static int started = 0;   // 1 running, -1 could not start
+    int& started = state.videoStarted;
     if (started != 0)
         return started > 0;
     started = -1;
@@ -45,9 +42,11 @@ bool EnsureVideo()
     return true;
 }
 
-SDL_Window* MainWindow() { return mainWindow; }
+SDL_Window* MainWindow() { return state.mainWindow; }
 
 } // namespace linux_backend
+
+using linux_backend::state;
 
 void CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedure, void* context)
 {
@@ -64,22 +63,22 @@ void CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedure, voi
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (desc.popup)
         flags |= SDL_WINDOW_BORDERLESS;
-    mainWindow = SDL_CreateWindow(linux_backend::Utf8(desc.title).c_str(), desc.x, desc.y,
+    state.mainWindow = SDL_CreateWindow(linux_backend::Utf8(desc.title).c_str(), desc.x, desc.y,
                                   desc.width > 0 ? desc.width : 1, desc.height > 0 ? desc.height : 1, flags);
-    if (!mainWindow)
+    if (!state.mainWindow)
         std::fprintf(stderr, "Glimmerfen: the window could not be created: %s\n", SDL_GetError());
 }
 
 void ShowMainWindow(int showCommand)
 {
-    if (!mainWindow)
+    if (!state.mainWindow)
         return;
     // The show commands of Windows that the program may pass: hide, minimise, maximise, show.
     switch (showCommand) {
-    case 0: SDL_HideWindow(mainWindow); break;
-    case 2: case 6: case 7: case 11: SDL_MinimizeWindow(mainWindow); break;
-    case 3: SDL_MaximizeWindow(mainWindow); break;
-    default: SDL_ShowWindow(mainWindow); SDL_RaiseWindow(mainWindow); break;
+    case 0: SDL_HideWindow(state.mainWindow); break;
+    case 2: case 6: case 7: case 11: SDL_MinimizeWindow(state.mainWindow); break;
+    case 3: SDL_MaximizeWindow(state.mainWindow); break;
+    default: SDL_ShowWindow(state.mainWindow); SDL_RaiseWindow(state.mainWindow); break;
     }
 }
 
@@ -97,7 +96,7 @@ void ConfineCursor(const WindowRect&)
 {
     // Relative mode keeps the pointer inside the window and, unlike a confined cursor that stops
     // at the edge, keeps reporting motion: what raw input gives on Windows.
-    if (mainWindow)
+    if (state.mainWindow)
         SDL_SetRelativeMouseMode(SDL_TRUE);
 }
 
@@ -110,6 +109,6 @@ void ShowMessageBox(const char16_t* text, const char16_t* caption)
     // A pointer held by the game could not reach the OK button.
     if (SDL_GetRelativeMouseMode())
         SDL_SetRelativeMouseMode(SDL_FALSE);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), mainWindow) != 0)
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), state.mainWindow) != 0)
         std::fprintf(stderr, "Glimmerfen: the message box could not be shown: %s\n", SDL_GetError());
 }

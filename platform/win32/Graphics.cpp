@@ -2,6 +2,7 @@
 // and descriptions carry Direct3D's own numbers and field order, so each call is a cast and a
 // field-for-field copy; the opaque gfx types are the COM interfaces themselves.
 #include "platform/Graphics.h"
+#include "platform/win32/Backend.h"
 #include "platform/win32/Win32Common.h"
 #include <d3d11.h>
 #include <d3dcompiler.h>
@@ -29,10 +30,6 @@ template <typename Native> void ReleaseNative(Native* object)
     if (object)
         object->Release();
 }
-
-// The device the program made, held once more by the backend so that FinishGraphicsWork can
-// still reach it after the program has let go of its own references.
-ID3D11Device* deviceAtExit = nullptr;
 
 static_assert(sizeof(gfx::DisplayMode) == sizeof(DXGI_MODE_DESC));
 static_assert(offsetof(gfx::DisplayMode, format) == offsetof(DXGI_MODE_DESC, Format));
@@ -112,7 +109,7 @@ Result CreateDeviceAndSwapChain(const DeviceDesc& device, const SwapChainDesc& s
         device.sdkVersion, &desc, &createdSwapChain, &createdDevice, nullptr, &createdContext);
     if (SUCCEEDED(result)) {
         createdDevice->AddRef();
-        deviceAtExit = createdDevice;
+        win32::state.deviceAtExit = createdDevice;
         *outDevice = O<Device>(createdDevice);
         *outContext = O<Context>(createdContext);
         *outSwapChain = O<SwapChain>(createdSwapChain);
@@ -434,13 +431,13 @@ void Release(PixelShader* o) { ReleaseNative(N<ID3D11PixelShader>(o)); }
 
 void win32::FinishGraphicsWork()
 {
-    if (!deviceAtExit)
+    if (!win32::state.deviceAtExit)
         return;
     ID3D11DeviceContext* context = nullptr;
-    deviceAtExit->GetImmediateContext(&context);
+    win32::state.deviceAtExit->GetImmediateContext(&context);
     const D3D11_QUERY_DESC desc = {D3D11_QUERY_EVENT, 0};
     ID3D11Query* query = nullptr;
-    if (context && SUCCEEDED(deviceAtExit->CreateQuery(&desc, &query))) {
+    if (context && SUCCEEDED(win32::state.deviceAtExit->CreateQuery(&desc, &query))) {
         // The event is signalled once everything issued before it has been carried out; asking
         // without D3D11_ASYNC_GETDATA_DONOTFLUSH also hands the queue to the driver. Bounded, so
         // a driver that never answers cannot keep the process from ending.
@@ -452,6 +449,6 @@ void win32::FinishGraphicsWork()
         query->Release();
     }
     ReleaseNative(context);
-    deviceAtExit->Release();
-    deviceAtExit = nullptr;
+    win32::state.deviceAtExit->Release();
+    win32::state.deviceAtExit = nullptr;
 }

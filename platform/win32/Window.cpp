@@ -1,20 +1,20 @@
 // Window system: the main window and its procedure, the message queue, cursor, message boxes.
 // Implements platform/Window.h with RegisterClassExW / CreateWindowExW / PeekMessageW.
 #include "platform/Window.h"
+#include "platform/win32/Backend.h"
 #include "platform/win32/Win32Common.h"
 #include <cstring>
 
-namespace {
+win32::BackendState win32::state;
+using win32::state;
 
-HWND mainWindow = nullptr;
-WindowProcedure programProcedure = nullptr;
-void* programContext = nullptr;
+namespace {
 
 // The platform's messages become the few events the program's procedure knows; everything the
 // program leaves alone (including WM_CLOSE, which leads to WM_DESTROY) gets default processing.
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (programProcedure) {
+    if (state.programProcedure) {
         WindowEvent event;
         if (message == WM_DESTROY) {
             event.kind = WindowEventKind::Destroy;
@@ -26,7 +26,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         } else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) {
             event.kind = WindowEventKind::MenuKey;
         }
-        if (!programProcedure(programContext, event))
+        if (!state.programProcedure(state.programContext, event))
             return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -36,12 +36,12 @@ static_assert(sizeof(MSG) <= sizeof(PlatformMessage::native), "a MSG must fit th
 
 } // namespace
 
-HWND win32::MainWindow() { return mainWindow; }
+HWND win32::MainWindow() { return state.mainWindow; }
 
 void CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedure, void* context)
 {
-    programProcedure = procedure;
-    programContext = context;
+    state.programProcedure = procedure;
+    state.programContext = context;
     HINSTANCE instance = GetModuleHandleW(nullptr);
 
     WNDCLASSEXW windowClass = {};
@@ -55,11 +55,11 @@ void CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedure, voi
     RegisterClassExW(&windowClass);   // not examined: a failure shows up as a missing window
 
     const DWORD style = WS_VISIBLE | WS_SYSMENU | (desc.popup ? WS_POPUP : 0);
-    mainWindow = CreateWindowExW(0, win32::Wide(desc.className), win32::Wide(desc.title), style, desc.x, desc.y,
+    state.mainWindow = CreateWindowExW(0, win32::Wide(desc.className), win32::Wide(desc.title), style, desc.x, desc.y,
                                  desc.width, desc.height, nullptr, nullptr, instance, nullptr);
 }
 
-void ShowMainWindow(int showCommand) { ShowWindow(mainWindow, showCommand); }
+void ShowMainWindow(int showCommand) { ShowWindow(state.mainWindow, showCommand); }
 
 WindowRect DesktopRect()
 {
@@ -78,7 +78,7 @@ void ConfineCursor(const WindowRect& rect)
 
 void ShowMessageBox(const char16_t* text, const char16_t* caption)
 {
-    MessageBoxW(mainWindow, win32::Wide(text), win32::Wide(caption), MB_OK);
+    MessageBoxW(state.mainWindow, win32::Wide(text), win32::Wide(caption), MB_OK);
 }
 
 bool PeekNextMessage(PlatformMessage& message)
