@@ -75,16 +75,28 @@ RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report
     RAWINPUT input;
     std::memcpy(&input, buffer.get(), sizeof input);
     report = RawInputReport{};
+    // Raw input comes only while the window has the keyboard focus, but reports queued before the
+    // focus left are read after the window has heard of it (the focus change is a sent message,
+    // handled first): the auto-repeated key-down of a key held across Alt+Tab would hold it again,
+    // with no release to follow. Read without the focus, a report keeps its releases and motion
+    // and loses its presses.
+    const bool focused = GetFocus() == win32::MainWindow();
     switch (input.header.dwType) {
     case RIM_TYPEKEYBOARD:
         report.type = RawInputType::Keyboard;
         report.keyboard.virtualKey = win32::SidedVirtualKey(input.data.keyboard.VKey, input.data.keyboard.MakeCode,
                                                             input.data.keyboard.Flags);
         report.keyboard.message = input.data.keyboard.Message;
+        if (!focused && (report.keyboard.message == WM_KEYDOWN || report.keyboard.message == WM_SYSKEYDOWN))
+            report.keyboard.message = 0;   // a value that changes nothing
         break;
     case RIM_TYPEMOUSE:
         report.type = RawInputType::Mouse;
         report.mouse.buttonFlags = input.data.mouse.usButtonFlags;
+        if (!focused)
+            report.mouse.buttonFlags &= static_cast<uint16_t>(~(RI_MOUSE_LEFT_BUTTON_DOWN | RI_MOUSE_RIGHT_BUTTON_DOWN |
+                                                                RI_MOUSE_MIDDLE_BUTTON_DOWN | RI_MOUSE_BUTTON_4_DOWN |
+                                                                RI_MOUSE_BUTTON_5_DOWN));
         report.mouse.buttonData = input.data.mouse.usButtonData;
         if (!IsPointerPositionReport(input.data.mouse)) {
             report.mouse.lastX = input.data.mouse.lLastX;
