@@ -228,6 +228,36 @@ TEST_P(DesktopTap, LeavesTheGameDrawingAndTakingKeys)
 INSTANTIATE_TEST_SUITE_P(Keys, DesktopTap, ::testing::Values("Alt_L", "F10"),
                          [](const auto& info) { return std::string(info.param); });
 
+// The same taps where nothing stands between the key and the default window procedure. Wine hands
+// its windows to the window manager, and then its X11 driver itself drops the system-menu request
+// of a lone Alt or F10 (SC_KEYMENU); Windows does not, and neither does Wine for a window it does
+// not hand over (its per-program setting Managed=N): there DefWindowProc enters the system
+// menu's modal loop and the game's loop stops until another key. So this is the Windows case.
+TEST_P(DesktopTap, InAWindowWineDoesNotManageLeavesTheGameDrawing)
+{
+    if (std::getenv("GLIMMERFEN_LAUNCH") && std::string(std::getenv("GLIMMERFEN_LAUNCH")) == "native")
+        GTEST_SKIP() << "a setting of Wine's";
+    const std::string exeName = "glimmerfen-unmanaged.exe";
+    int status = -1;
+    const std::string reg = Capture("wine reg add 'HKCU\\Software\\Wine\\AppDefaults\\" + exeName +
+                                    "\\X11 Driver' /v Managed /t REG_SZ /d N /f 2>&1", &status);
+    ASSERT_EQ(status, 0) << reg;
+    const std::string key = GetParam();
+    GameRun::Options options;
+    options.name = "desktop-unmanaged-tap-" + key;
+    options.config = kFramedConfig;
+    options.exeName = exeName;
+    GameRun run(options);
+    // Not managed, the window has no name for xdotool; Wine gives it the keyboard itself.
+    ASSERT_TRUE(run.WaitForFrames(60, kFrozen)) << run.Log();
+    HoldForFrames(run, key);
+    const int before = run.FramesPresented();
+    EXPECT_TRUE(run.WaitForFrames(60, kFrozen))
+        << "after a tap of " << key << " the frames stopped at " << run.FramesPresented() << " (" << before
+        << " when the key went up)";
+    Quit(run);
+}
+
 // Minimised, the game goes on; restored, its picture is whole again.
 TEST_F(Desktop, MinimisedGoesOnAndRestoredShowsItsPicture)
 {
