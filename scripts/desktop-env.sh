@@ -37,8 +37,8 @@ glimmerfen_desktop_start() {
 
 glimmerfen_desktop_stop() {
     [ -n "$GLIMMERFEN_DESKTOP_PID" ] || return 0
-    kill "$GLIMMERFEN_DESKTOP_PID" 2>/dev/null
-    wait "$GLIMMERFEN_DESKTOP_PID" 2>/dev/null
+    kill "$GLIMMERFEN_DESKTOP_PID" 2>/dev/null || true
+    wait "$GLIMMERFEN_DESKTOP_PID" 2>/dev/null || true   # its status is not ours (set -e callers)
     GLIMMERFEN_DESKTOP_PID=
 }
 
