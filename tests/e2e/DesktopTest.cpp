@@ -132,7 +132,9 @@ protected:
         // With a window manager the focus is asked of it, as a click on the window would.
         if (!run->Window().empty()) {
             run->Xdotool("windowactivate --sync " + run->Window());
-            EXPECT_TRUE(WaitUntilActive(run->Window())) << "active: " << ActiveWindow();
+            EXPECT_TRUE(WaitUntilActive(run->Window()))
+                << "window " << run->Window() << ", active: " << ActiveWindow() << "; windows named Glimmerfen: "
+                << Capture("xdotool search --name '^Glimmerfen$' 2>/dev/null");
         }
         return run;
     }
