@@ -2,13 +2,16 @@
 # make run-windows - the same with the Windows build under Wine
 # make test        - set up, build, and run every test (unit and scenario, sanitizers, Valgrind,
 #                    short fuzzing and soak passes, end-to-end of the Windows build under Wine
-#                    and of the native build)
+#                    and of the native build, each on a bare X server and under openbox, and a
+#                    2-minute pass of the desktop soak)
 # make bench        - frame benchmarks on the headless backend, then the game beside a
 #                     clear-and-present loop on the real device (the Windows build under Wine)
 # make bench-native - the native program's speed on this machine's OpenGL
 # make memcheck     - the native tests and the headless program under Valgrind (sees inside Bullet)
 # make fuzz         - each libFuzzer harness for FUZZ_RUNS inputs (default a million)
 # make soak         - a headless run of SOAK_FRAMES frames of seeded random input under the sanitizers
+# make soak-desktop - each real program (Windows build under Wine, native build) for SOAK_MINUTES
+#                     minutes under the openbox window manager with seeded random xdotool input
 # make dist         - the Windows package for players: dist/glimmerfen-<version>-win64.zip
 
 SHELL := /bin/bash
@@ -22,7 +25,7 @@ WIN_CLANG := build-win-clang
 VERSION := $(shell git describe --tags --always --dirty 2>/dev/null | sed 's/^v//')
 DIST_ZIP := dist/glimmerfen-$(or $(VERSION),unversioned)-win64.zip
 
-.PHONY: all deps build build-asan build-win build-win-clang build-fuzz dist test unit asan memcheck fuzz fuzz-short soak soak-short e2e e2e-native run run-windows bench bench-native clean readme-shot
+.PHONY: all deps build build-asan build-win build-win-clang build-fuzz dist test unit asan memcheck fuzz fuzz-short soak soak-short soak-desktop soak-desktop-short e2e e2e-native run run-windows bench bench-native clean readme-shot
 
 all: build
 
@@ -82,6 +85,20 @@ soak: build-asan
 soak-short:
 	$(MAKE) soak SOAK_FRAMES=10000 SOAK_SEED=12345
 
+# Each real program on a desktop (Xvfb with openbox), one after the other, under seeded random
+# input from xdotool: memory every minute, fails on a crash, a hang (no frame for 10 s), a nonzero
+# exit code or memory growing by more than 1 MiB after minute SOAK_GROWTH_FROM. Without SOAK_SEED
+# a new seed is drawn (and printed).
+SOAK_MINUTES ?= 30
+SOAK_GROWTH_FROM ?= 5
+soak-desktop: build build-win
+	bash scripts/soak-desktop.sh $(WIN) $(BUILD) $(SOAK_MINUTES) "$(SOAK_SEED)" $(SOAK_GROWTH_FROM)
+
+# The pass of make test: two minutes of each program with a fixed seed; crash, hang and exit code
+# only (see README: the first minutes' memory is the program warming up).
+soak-desktop-short:
+	$(MAKE) soak-desktop SOAK_MINUTES=2 SOAK_SEED=12345 SOAK_GROWTH_FROM=0
+
 # The Windows program (mingw-w64 cross build, static, Bullet from the cached Windows build).
 build-win: deps
 	cmake --preset mingw -DGLIMMERFEN_VERSION=$(VERSION) > /dev/null
@@ -114,7 +131,7 @@ readme-shot: build build-win
 e2e-native: build
 	bash scripts/e2e-native.sh $(BUILD)
 
-test: unit asan memcheck fuzz-short soak-short build-win-clang e2e e2e-native
+test: unit asan memcheck fuzz-short soak-short build-win-clang e2e e2e-native soak-desktop-short
 
 # The game from the repository root (config.ini and Shaders/ are found there): on the current
 # display, or with no display in a private Xvfb with a short scripted demo and a screenshot.

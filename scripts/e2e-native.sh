@@ -2,7 +2,8 @@
 # End-to-end tests of the native Linux build, in a private Xvfb started and stopped here (by
 # process id, pass or fail):
 #   1. the Linux backend's own tests (SDL2, OpenGL on llvmpipe, glslang, FreeType);
-#   2. the game itself, with the checks the Windows build gets under Wine (same runner).
+#   2. the game itself, with the checks the Windows build gets under Wine (same runner), on the
+#      bare X server, then the Desktop checks with the openbox window manager on it.
 #
 #   scripts/e2e-native.sh BUILD [gtest arguments...]
 #
@@ -13,10 +14,11 @@ build=$(cd "$1" && pwd)
 shift
 
 . "$repo/scripts/xvfb-env.sh"
+. "$repo/scripts/desktop-env.sh"
 out=$build/e2e-native
 rm -rf "$out"
 mkdir -p "$out"
-trap glimmerfen_xvfb_stop EXIT
+trap 'glimmerfen_desktop_stop; glimmerfen_xvfb_stop' EXIT
 glimmerfen_xvfb_start
 echo "[e2e-native] Xvfb on $DISPLAY (pid $GLIMMERFEN_XVFB_PID), results in $out"
 
@@ -26,9 +28,23 @@ if [ -x "$build/glimmerfen_linux_tests" ]; then
     (cd "$out" && GLIMMERFEN_REPO=$repo timeout 600 "$build/glimmerfen_linux_tests" --gtest_brief=1 "$@") || status=1
 fi
 
-echo "[e2e-native] the native game"
 # The package test is the Windows zip's; the frame counter stands in for Wine's trace of Present.
-GLIMMERFEN_LAUNCH=native GLIMMERFEN_EXE=$build/glimmerfen-native GLIMMERFEN_REPO=$repo GLIMMERFEN_E2E_OUT=$out \
-GLIMMERFEN_FRAME_COUNTER=$build/libglimmerfen_frame_counter.so \
-    timeout 1800 "$build/glimmerfen_e2e" --gtest_brief=1 --gtest_filter='-Package.*' "$@" || status=1
+export GLIMMERFEN_LAUNCH=native GLIMMERFEN_EXE=$build/glimmerfen-native GLIMMERFEN_REPO=$repo GLIMMERFEN_E2E_OUT=$out
+export GLIMMERFEN_FRAME_COUNTER=$build/libglimmerfen_frame_counter.so
+runner=$build/glimmerfen_e2e
+bare=$(glimmerfen_e2e_pass_filter bare "$runner" --gtest_filter='-Package.*' "$@")
+desktop=$(glimmerfen_e2e_pass_filter desktop "$runner" --gtest_filter='-Package.*' "$@")
+if [ -n "$bare" ]; then
+    echo "[e2e-native] the native game"
+    timeout 1800 "$runner" --gtest_brief=1 "$@" "$bare" || status=1
+fi
+if [ -n "$desktop" ]; then
+    echo "[e2e-native] the native game on a desktop (openbox)"
+    if glimmerfen_desktop_start "$out/openbox.log"; then
+        timeout 1800 "$runner" --gtest_brief=1 "$@" "$desktop" || status=1
+        glimmerfen_desktop_stop
+    else
+        status=1
+    fi
+fi
 exit $status

@@ -2,7 +2,9 @@
 # End-to-end tests of the Windows build under Wine, in a private Xvfb started and stopped here
 # (by process id, pass or fail):
 #   1. the Win32 backend's own tests (cross-built GoogleTest, run under Wine);
-#   2. the game itself, driven with xdotool and checked on screenshots (native GoogleTest runner).
+#   2. the game itself, driven with xdotool and checked on screenshots (native GoogleTest runner),
+#      on the bare X server;
+#   3. the Desktop checks of the same runner, with the openbox window manager on that X server.
 #
 #   scripts/e2e.sh BUILD_WIN BUILD_NATIVE [--readme-shot FILE] [gtest arguments...]
 #
@@ -19,10 +21,11 @@ if [ "${1:-}" = --readme-shot ]; then
 fi
 
 . "$repo/scripts/wine-env.sh"
+. "$repo/scripts/desktop-env.sh"
 out=$build_win/e2e
 rm -rf "$out"
 mkdir -p "$out"
-trap glimmerfen_xvfb_stop EXIT
+trap 'glimmerfen_desktop_stop; glimmerfen_xvfb_stop' EXIT
 
 glimmerfen_wine_prepare
 glimmerfen_xvfb_start
@@ -32,8 +35,21 @@ status=0
 echo "[e2e] Win32 backend tests under Wine"
 (cd "$out" && timeout 600 wine "$build_win/glimmerfen_win32_tests.exe" --gtest_brief=1 "$@") || status=1
 
-echo "[e2e] the game under Wine"
-GLIMMERFEN_EXE=$build_win/glimmerfen.exe GLIMMERFEN_REPO=$repo GLIMMERFEN_E2E_OUT=$out \
-GLIMMERFEN_README_SHOT=$readme_shot \
-    timeout 1800 "$build_native/glimmerfen_e2e" --gtest_brief=1 "$@" || status=1
+runner=$build_native/glimmerfen_e2e
+export GLIMMERFEN_EXE=$build_win/glimmerfen.exe GLIMMERFEN_REPO=$repo GLIMMERFEN_E2E_OUT=$out
+bare=$(glimmerfen_e2e_pass_filter bare "$runner" "$@")
+desktop=$(glimmerfen_e2e_pass_filter desktop "$runner" "$@")
+if [ -n "$bare" ]; then
+    echo "[e2e] the game under Wine"
+    GLIMMERFEN_README_SHOT=$readme_shot timeout 1800 "$runner" --gtest_brief=1 "$@" "$bare" || status=1
+fi
+if [ -n "$desktop" ]; then
+    echo "[e2e] the game under Wine on a desktop (openbox)"
+    if glimmerfen_desktop_start "$out/openbox.log"; then
+        timeout 1800 "$runner" --gtest_brief=1 "$@" "$desktop" || status=1
+        glimmerfen_desktop_stop
+    else
+        status=1
+    fi
+fi
 exit $status

@@ -1,8 +1,7 @@
 // The game (the Windows build under Wine, or the native build) in a private X server, driven
 // like a player would: keys and buttons through xdotool, checks on screenshot pixels at the
-// places the layouts of the input display give. Positions below are for a borderless 1440 x 900
-// window at 0, 0, so screen pixels are window pixels; the overlay origin is the window centre, y up.
-#include "GameRun.h"
+// places the layouts of the input display give (Scene.h).
+#include "Scene.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <filesystem>
@@ -16,73 +15,8 @@
 
 namespace {
 
-using e2e::GameRun;
-using e2e::Image;
-using e2e::Rgb;
+using namespace e2e;
 using namespace std::chrono_literals;
-
-constexpr int kWidth = 1440, kHeight = 900;
-
-const char kConfig[] = R"([display]
-WindowWidth=1440
-WindowHeight=900
-WindowX=0
-WindowY=0
-Borderless=1
-[game]
-Debug=0
-CameraWobble=0
-)";
-
-// A point of the input display: layout units (u, v) from a picture's origin at anchor (ax, ay),
-// 2200 pixels per unit; the anchor's y grows downward, the layout's upward.
-struct ScreenPoint {
-    int x, y;
-};
-constexpr ScreenPoint Layout(double u, double v, double anchorX, double anchorY)
-{
-    const double overlayX = 2200.0 * u + anchorX, overlayY = 2200.0 * v - anchorY;
-    return {static_cast<int>(kWidth / 2 + overlayX), static_cast<int>(kHeight / 2 - overlayY)};
-}
-// Key centres: reference x, bottom y plus half the height (keyboard anchor (0, -300)).
-constexpr ScreenPoint kKeyQ = Layout(0.1325, -0.115, 0, -300);
-constexpr ScreenPoint kKeyW = Layout(0.1475, -0.115, 0, -300);
-constexpr ScreenPoint kKeyD = Layout(0.165, -0.13, 0, -300);
-constexpr ScreenPoint kKeyLeftShift = Layout(0.11, -0.145, 0, -300);   // shows kSprint, left Shift by default
-// Mouse buttons (mouse anchor (90, -330)).
-constexpr ScreenPoint kMouseLeft = Layout(0.1, -0.045, 90, -330);
-constexpr ScreenPoint kMouseRight = Layout(0.12, -0.045, 90, -330);
-
-constexpr Rgb kWhite{255, 255, 255}, kBlue{0, 0, 255}, kGrey{102, 102, 102};
-
-std::string Seen(const Image& image, ScreenPoint p)
-{
-    return Describe(image.At(p.x, p.y)) + " at " + std::to_string(p.x) + "," + std::to_string(p.y) + " in " +
-           image.path;
-}
-
-// The scene part of the screen, left of every overlay.
-constexpr int kSceneRight = 900;
-
-// Centre of the ground grid's black lines in the scene part; the camera follows the player, so
-// the grid moves on screen when the player does.
-std::optional<std::pair<double, double>> GridCentre(const Image& image)
-{
-    double sumX = 0, sumY = 0;
-    long count = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kSceneRight; ++x) {
-            const Rgb p = image.At(x, y);
-            if (p.r < 12 && p.g < 12 && p.b < 12) {
-                sumX += x;
-                sumY += y;
-                ++count;
-            }
-        }
-    if (count < 50)
-        return std::nullopt;
-    return std::make_pair(sumX / count, sumY / count);
-}
 
 // Red pixels in the scene part: the debug view's angular-velocity lines and wireframes are red,
 // while the scene itself has none (white and blue-white boxes, a green player, navy sky).
@@ -96,44 +30,6 @@ long DebugLinePixels(const Image& image)
                 ++count;
         }
     return count;
-}
-
-// Everything below waits on frames the game has drawn, never on time: on a loaded machine a frame
-// may take a second, and a wait in milliseconds would then judge a game that has not moved on.
-
-// A key that goes down and up within one frame never shows as Pressed. A key the game reads per
-// frame is held while the game draws this many frames: the pump of one of them has seen it down.
-constexpr int kTapFrames = 4;
-void HoldForFrames(GameRun& run, const std::string& key, int frames = kTapFrames)
-{
-    run.Xdotool("keydown " + key);
-    run.WaitForFrames(frames);
-    run.Xdotool("keyup " + key);
-}
-
-// The scene has settled (cubes landed, camera caught up, the player at rest) once the ground
-// grid's centre stays within a pixel while the game draws this many frames.
-constexpr int kSettleFrames = 10;
-constexpr int kSettleBudget = 2400;
-using Centre = std::pair<double, double>;
-double Distance(const Centre& a, const Centre& b) { return std::hypot(a.first - b.first, a.second - b.second); }
-std::optional<Centre> WaitForTheGridToSettle(GameRun& run, const std::string& what, Image& shot)
-{
-    Centre previous{0, 0};
-    bool seenBefore = false;
-    const int giveUpAt = run.FramesPresented() + kSettleBudget;
-    for (int index = 0; run.FramesPresented() < giveUpAt; ++index) {
-        shot = e2e::Screenshot(what + "-" + std::to_string(index % 2));
-        const auto centre = GridCentre(shot);
-        if (centre && seenBefore && Distance(*centre, previous) < 1.0)
-            return centre;
-        seenBefore = centre.has_value();
-        if (centre)
-            previous = *centre;
-        if (!run.WaitForFrames(kSettleFrames))
-            return std::nullopt;
-    }
-    return std::nullopt;
 }
 
 // Walking covers a distance in time, not in frames: held for a fixed number of frames on a loaded
@@ -161,26 +57,6 @@ protected:
         auto run = std::make_unique<GameRun>(options);
         EXPECT_TRUE(run->WaitForMainWindow()) << "no window titled Glimmerfen; log:\n" << run->Log();
         return run;
-    }
-    // The display has settled once the bound W key shows white (up) with the game drawing.
-    static bool Ready(const Image& image)
-    {
-        return image.At(kKeyW.x, kKeyW.y) == kWhite && image.At(kKeyQ.x, kKeyQ.y) == kGrey;
-    }
-    // Escape ends the game with exit code 0. The key is given again (focus first) if a press got
-    // lost before the window had the keyboard: a game that draws on for a while after the key did
-    // not see it. The game quits on the first one it sees.
-    static void Quit(GameRun& run)
-    {
-        for (int attempt = 0; attempt < 5 && run.Running(); ++attempt) {
-            if (!run.Window().empty())
-                run.Xdotool("windowfocus --sync " + run.Window());
-            HoldForFrames(run, "Escape");
-            run.WaitForFrames(60);   // returns as soon as the game has ended
-        }
-        const auto code = run.WaitForExit();
-        ASSERT_TRUE(code.has_value()) << "still running after Escape; log:\n" << run.Log();
-        EXPECT_EQ(*code, 0) << run.Log();
     }
 };
 

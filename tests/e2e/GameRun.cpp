@@ -167,6 +167,11 @@ GameRun::GameRun(Options options) : options_(std::move(options))
                 fs::copy_file(entry.path(), shaders + "/" + entry.path().filename().string());
         }
         exe = Env("GLIMMERFEN_EXE");
+        if (!options_.exeName.empty()) {
+            const std::string copy = folder_ + "/" + options_.exeName;
+            fs::copy_file(exe, copy, fs::copy_options::overwrite_existing);
+            exe = copy;
+        }
     }
 
     pid_ = fork();

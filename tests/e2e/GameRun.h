@@ -64,6 +64,9 @@ public:
         // A zip as players get it: unpacked into a fresh temporary folder, and its glimmerfen.exe
         // started there with its own config.ini and Shaders (config and prepareShaders unused).
         std::string package;
+        // Runs a copy of the program under this file name in the working folder, so that Wine's
+        // per-program settings (AppDefaults, keyed by the file name) apply to this run alone.
+        std::string exeName;
     };
     static constexpr const char* kCountFrames = "-all,+dxgi";
     explicit GameRun(Options options);
