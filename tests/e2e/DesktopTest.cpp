@@ -5,6 +5,7 @@
 // moving) are waited for by the clock.
 #include "Scene.h"
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <csignal>
 #include <iostream>
 #include <regex>
@@ -167,14 +168,14 @@ TEST_F(Desktop, KeyAndButtonLetGoInAnotherWindowAreUpOnReturn)
                              shot, 300))
         << "300 frames after coming back: W " << Seen(shot, kKeyW) << ", right button " << Seen(shot, kMouseRight);
 
-    // Still: once the grid has come to rest (the player slowing down), it stays there for a while
-    // of frames drawn. A player walking on moves the grid between the looks.
-    const auto rest = WaitForTheGridToSettle(*run, "desktop-alt-tab-settle", shot);
+    // Still: once the ground's grid has come to rest (the player slowing down), it stays there for
+    // a while of frames drawn. A player walking on moves the grid between the looks.
+    const auto rest = WaitForTheGridToSettle(*run, "desktop-alt-tab-settle", shot, kGroundTop);
     ASSERT_TRUE(rest) << "the grid never came to rest; last " << shot.path;
     for (const int frames : {30, 90}) {
         ASSERT_TRUE(run->WaitForFrames(frames, kFrozen));
         shot = Screenshot("desktop-alt-tab-still-" + std::to_string(frames));
-        const auto centre = GridCentre(shot);
+        const auto centre = GridCentre(shot, kGroundTop);
         ASSERT_TRUE(centre) << "no grid in " << shot.path;
         EXPECT_LT(Distance(*centre, *rest), 1.0)
             << "grid centre " << rest->first << "," << rest->second << " -> " << centre->first << "," << centre->second
@@ -383,8 +384,13 @@ bool Level(const PlayerBox& box)
 
 // Full screen, started with the pointer far from the window's centre and never moved: the view is
 // level. (Under Wine the first raw mouse report carries the pointer's position as its motion.)
+// Under Wine the program starts as a player starts it, with no Wine server left from an earlier
+// run: a server that is still there reports the pointer's move since that run instead, which the
+// Windows backend does not recognise (a start within seconds of a previous one; see the notes).
 TEST_F(Desktop, FullScreenStartsWithTheCameraLevel)
 {
+    if (std::getenv("WINEPREFIX"))
+        Capture("timeout 60 wineserver -w");
     Capture("xdotool mousemove 1700 950");
     GameRun::Options options;
     options.name = "desktop-fullscreen";

@@ -55,13 +55,15 @@ inline std::string Seen(const Image& image, ScreenPoint p)
 // The scene part of the screen, left of every overlay.
 constexpr int kSceneRight = 900;
 
-// Centre of the ground grid's black lines in the scene part; the camera follows the player, so
-// the grid moves on screen when the player does.
-inline std::optional<std::pair<double, double>> GridCentre(const Image& image)
+// Centre of the ground grid's black lines in the scene part from row `top` down; the camera
+// follows the player, so the grid moves on screen when the player does. The turning platform's
+// black post stands above the lower part of the picture, which only the ground fills there.
+constexpr int kGroundTop = kHeight * 6 / 10;
+inline std::optional<std::pair<double, double>> GridCentre(const Image& image, int top = 0)
 {
     double sumX = 0, sumY = 0;
     long count = 0;
-    for (int y = 0; y < kHeight; ++y)
+    for (int y = top; y < kHeight; ++y)
         for (int x = 0; x < kSceneRight; ++x) {
             const Rgb p = image.At(x, y);
             if (p.r < 12 && p.g < 12 && p.b < 12) {
@@ -94,14 +96,14 @@ constexpr int kSettleFrames = 10;
 constexpr int kSettleBudget = 2400;
 using Centre = std::pair<double, double>;
 inline double Distance(const Centre& a, const Centre& b) { return std::hypot(a.first - b.first, a.second - b.second); }
-inline std::optional<Centre> WaitForTheGridToSettle(GameRun& run, const std::string& what, Image& shot)
+inline std::optional<Centre> WaitForTheGridToSettle(GameRun& run, const std::string& what, Image& shot, int top = 0)
 {
     Centre previous{0, 0};
     bool seenBefore = false;
     const int giveUpAt = run.FramesPresented() + kSettleBudget;
     for (int index = 0; run.FramesPresented() < giveUpAt; ++index) {
         shot = e2e::Screenshot(what + "-" + std::to_string(index % 2));
-        const auto centre = GridCentre(shot);
+        const auto centre = GridCentre(shot, top);
         if (centre && seenBefore && Distance(*centre, previous) < 1.0)
             return centre;
         seenBefore = centre.has_value();
