@@ -22,9 +22,11 @@ FUZZ := build-fuzz
 ASAN := build-asan
 WIN := build-win
 WIN_CLANG := build-win-clang
-VERSION := $(shell git describe --tags --always --dirty 2>/dev/null | sed 's/^v//')
-DIST_ZIP := dist/glimmerfen-$(or $(VERSION),unversioned)-win64.zip
+# The one version, the project's (CMakeLists.txt); a release tags it v<version>.
+VERSION := $(shell sed -n 's/^project.Glimmerfen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+DIST_ZIP := dist/glimmerfen-$(VERSION)-win64.zip
 
+.PHONY: check-dist
 .PHONY: all deps build build-asan build-win build-win-clang build-fuzz dist test unit asan memcheck fuzz fuzz-short soak soak-short soak-desktop soak-desktop-short e2e e2e-native run run-windows bench bench-native clean readme-shot
 
 all: build
@@ -101,7 +103,7 @@ soak-desktop-short:
 
 # The Windows program (mingw-w64 cross build, static, Bullet from the cached Windows build).
 build-win: deps
-	cmake --preset mingw -DGLIMMERFEN_VERSION=$(VERSION) > /dev/null
+	cmake --preset mingw > /dev/null
 	cmake --build --preset mingw -j $(JOBS)
 
 # The same Windows code through clang on the same mingw-w64 runtime, warnings as errors: code only
@@ -118,6 +120,10 @@ dist: build-win
 	cp $(WIN)/package/$(notdir $(DIST_ZIP)) $(DIST_ZIP)
 	@echo "$(DIST_ZIP): $$(du -k $(DIST_ZIP) | cut -f1) KiB"
 
+# The zip's layout, line endings, and the manifest, version and icon inside its glimmerfen.exe.
+check-dist: dist
+	bash scripts/check-win-package.sh $(DIST_ZIP) $(VERSION)
+
 # The Windows program under Wine in a private Xvfb, driven with xdotool; the package is unzipped
 # into a fresh folder and run from there.
 e2e: build build-win dist
@@ -131,7 +137,7 @@ readme-shot: build build-win
 e2e-native: build
 	bash scripts/e2e-native.sh $(BUILD)
 
-test: unit asan memcheck fuzz-short soak-short build-win-clang e2e e2e-native soak-desktop-short
+test: unit asan memcheck fuzz-short soak-short build-win-clang e2e e2e-native soak-desktop-short check-dist
 
 # The game from the repository root (config.ini and Shaders/ are found there): on the current
 # display, or with no display in a private Xvfb with a short scripted demo and a screenshot.

@@ -21,7 +21,7 @@ REPO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TOOLCHAIN=$REPO_ROOT/cmake/mingw-w64.cmake
 
 PACKAGES=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config icoutils
     libbullet-dev libgtest-dev libbenchmark-dev googletest
     mingw-w64 clang lld wine wine64 unzip
     xvfb xdotool x11-utils imagemagick fonts-liberation openbox
