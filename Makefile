@@ -1,4 +1,4 @@
-# make run         - set up what is missing, build, and run the game (native Linux build)
+# make run         - set up what the game needs, build the game alone, and run it (native Linux)
 # make run-windows - the same with the Windows build under Wine
 # make test        - set up, build, and run every test (unit and scenario, sanitizers, Valgrind,
 #                    short fuzzing and soak passes, end-to-end of the Windows build under Wine
@@ -13,6 +13,7 @@
 # make soak-desktop - each real program (Windows build under Wine, native build) for SOAK_MINUTES
 #                     minutes under the openbox window manager with seeded random xdotool input
 # make dist         - the Windows package for players: dist/glimmerfen-<version>-win64.zip
+# make dist-linux   - the Linux package for players: dist/glimmerfen-<version>-linux-x86_64.tar.gz
 
 SHELL := /bin/bash
 JOBS ?= 2
@@ -22,9 +23,14 @@ FUZZ := build-fuzz
 ASAN := build-asan
 WIN := build-win
 WIN_CLANG := build-win-clang
-VERSION := $(shell git describe --tags --always --dirty 2>/dev/null | sed 's/^v//')
-DIST_ZIP := dist/glimmerfen-$(or $(VERSION),unversioned)-win64.zip
+# The game alone (make run, make dist-linux): no tests, no GoogleTest, no Windows toolchain.
+GAME := build-game
+# The one version, the project's (CMakeLists.txt); a release tags it v<version>.
+VERSION := $(shell sed -n 's/^project.Glimmerfen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+DIST_ZIP := dist/glimmerfen-$(VERSION)-win64.zip
+DIST_LINUX := dist/glimmerfen-$(VERSION)-linux-x86_64.tar.gz
 
+.PHONY: build-game dist-linux check-dist check-dist-linux
 .PHONY: all deps build build-asan build-win build-win-clang build-fuzz dist test unit asan memcheck fuzz fuzz-short soak soak-short soak-desktop soak-desktop-short e2e e2e-native run run-windows bench bench-native clean readme-shot
 
 all: build
@@ -101,7 +107,7 @@ soak-desktop-short:
 
 # The Windows program (mingw-w64 cross build, static, Bullet from the cached Windows build).
 build-win: deps
-	cmake --preset mingw -DGLIMMERFEN_VERSION=$(VERSION) > /dev/null
+	cmake --preset mingw > /dev/null
 	cmake --build --preset mingw -j $(JOBS)
 
 # The same Windows code through clang on the same mingw-w64 runtime, warnings as errors: code only
@@ -118,6 +124,27 @@ dist: build-win
 	cp $(WIN)/package/$(notdir $(DIST_ZIP)) $(DIST_ZIP)
 	@echo "$(DIST_ZIP): $$(du -k $(DIST_ZIP) | cut -f1) KiB"
 
+# The zip's layout, line endings, and the manifest, version and icon inside its glimmerfen.exe.
+check-dist: dist
+	bash scripts/check-win-package.sh $(DIST_ZIP) $(VERSION)
+
+build-game:
+	@bash scripts/setup-deps.sh --game
+	cmake --preset linux-game > /dev/null
+	cmake --build --preset linux-game -j $(JOBS)
+
+# The tarball a Linux player downloads (layout: cmake/LinuxPackage.cmake).
+dist-linux: build-game
+	rm -rf $(GAME)/package
+	cd $(GAME) && cpack -B package > /dev/null
+	mkdir -p dist
+	cp $(GAME)/package/$(notdir $(DIST_LINUX)) $(DIST_LINUX)
+	@echo "$(DIST_LINUX): $$(du -k $(DIST_LINUX) | cut -f1) KiB"
+
+# The tarball unpacked into an empty folder and started there by its launcher in a private Xvfb.
+check-dist-linux: dist-linux build
+	bash scripts/check-linux-package.sh $(DIST_LINUX) $(VERSION) $(BUILD)/libglimmerfen_frame_counter.so
+
 # The Windows program under Wine in a private Xvfb, driven with xdotool; the package is unzipped
 # into a fresh folder and run from there.
 e2e: build build-win dist
@@ -131,12 +158,12 @@ readme-shot: build build-win
 e2e-native: build
 	bash scripts/e2e-native.sh $(BUILD)
 
-test: unit asan memcheck fuzz-short soak-short build-win-clang e2e e2e-native soak-desktop-short
+test: unit asan memcheck fuzz-short soak-short build-win-clang e2e e2e-native soak-desktop-short check-dist check-dist-linux
 
 # The game from the repository root (config.ini and Shaders/ are found there): on the current
 # display, or with no display in a private Xvfb with a short scripted demo and a screenshot.
-run: build
-	bash scripts/run-native.sh $(BUILD)/glimmerfen-native
+run: build-game
+	bash scripts/run-native.sh $(GAME)/glimmerfen-native $(GAME)/run-screenshot.png
 
 # The same with the Windows build under Wine.
 run-windows: build-win
@@ -152,4 +179,4 @@ bench-native: build
 	bash scripts/bench-native.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(WIN) $(WIN_CLANG) $(FUZZ) dist
+	rm -rf $(BUILD) $(ASAN) $(WIN) $(WIN_CLANG) $(FUZZ) $(GAME) dist

@@ -1,33 +1,23 @@
-# What a player downloads: glimmerfen.exe with config.ini and Shaders\ beside it (the program reads
-# both from its working folder), a README for players, and the licence texts of what is linked
-# into the .exe. `cmake --install` lays it out, cpack zips it flat: unzipped into any empty folder,
-# the program runs from there.
+# What a Windows player downloads: glimmerfen-<version>-win64.zip with one folder,
+# glimmerfen-<version>\, holding glimmerfen.exe with config.ini and Shaders\ beside it (the program
+# reads both from its working folder), a README for players, the project's licence and the
+# notices of what is linked into the .exe. `cmake --install` lays the folder's contents out, cpack
+# zips them: unzipped anywhere, the program runs from its folder.
 #
-#   GLIMMERFEN_VERSION   goes into the file name; empty: `git describe` at configure time
-
-set(GLIMMERFEN_VERSION "" CACHE STRING "Version in the package name (empty: git describe)")
-set(_glimmerfen_version "${GLIMMERFEN_VERSION}")
-if(NOT _glimmerfen_version)
-    find_package(Git QUIET)
-    if(GIT_FOUND)
-        execute_process(COMMAND ${GIT_EXECUTABLE} describe --tags --always --dirty
-            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE _glimmerfen_version
-            OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    endif()
-    string(REGEX REPLACE "^v" "" _glimmerfen_version "${_glimmerfen_version}")
-    if(NOT _glimmerfen_version)
-        set(_glimmerfen_version "unversioned")
-    endif()
-endif()
+# The version is the project's (CMakeLists.txt), not git's: the name then follows from the
+# sources alone (a source archive without .git gives the same package), and it is the version
+# the .exe's version resource carries.
+include(${CMAKE_CURRENT_LIST_DIR}/Text.cmake)
 
 install(TARGETS glimmerfen RUNTIME DESTINATION .)
-install(FILES ${CMAKE_SOURCE_DIR}/config.ini DESTINATION .)
+glimmerfen_install_text(${CMAKE_SOURCE_DIR}/config.ini . CRLF)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/Shaders DESTINATION .)
 
-# Licences of what is linked in. A file that is not there stops the install (and so cpack) rather
-# than producing a package without it.
+# Licences: the project's own, and those of what is linked in. A file that is not there stops the
+# configure rather than producing a package without it.
+glimmerfen_install_text(${CMAKE_SOURCE_DIR}/LICENSE . RENAME LICENSE.txt CRLF)
 if(MSVC)
-    set(GLIMMERFEN_LINKED_IN "Glimmerfen contains the Bullet physics library.")
+    set(GLIMMERFEN_LINKED_IN "It contains the Bullet physics library (licences\\Bullet.txt).")
     # vcpkg keeps each port's licence as share/<port>/copyright.
     set(GLIMMERFEN_BULLET_LICENCE "${VCPKG_INSTALLED_DIR}/${VCPKG_TARGET_TRIPLET}/share/bullet3/copyright"
         CACHE FILEPATH "Bullet's licence text")
@@ -35,27 +25,28 @@ else()
     # Copied from Debian's Bullet source by scripts/setup-deps.sh.
     set(GLIMMERFEN_BULLET_LICENCE "${BULLET_ROOT}/LICENSE.txt" CACHE FILEPATH "Bullet's licence text")
     # The mingw-w64 runtime (CRT, winpthreads) and GCC's libgcc and libstdc++ are linked statically;
-    # the latter come under the GCC Runtime Library Exception, which refers to the GPL version 3.
-    set(GLIMMERFEN_MINGW_NOTICE /usr/share/doc/mingw-w64-x86-64-dev/copyright
-        CACHE FILEPATH "Copyright and licence notices of the mingw-w64 runtime")
-    set(GLIMMERFEN_GCC_RUNTIME_NOTICE /usr/share/doc/gcc-mingw-w64-base/copyright
-        CACHE FILEPATH "Copyright notice of GCC with the GCC Runtime Library Exception")
+    # the notices are the parts of Debian's copyright files that cover what ends up in the .exe.
     set(GLIMMERFEN_GPL3_TEXT /usr/share/common-licenses/GPL-3 CACHE FILEPATH "The GNU GPL version 3")
-    set(GLIMMERFEN_LINKED_IN "Glimmerfen contains the Bullet physics library and, built with the mingw-w64
-toolchain, parts of the mingw-w64 runtime and of GCC's runtime libraries.")
-    install(FILES ${GLIMMERFEN_MINGW_NOTICE} DESTINATION licences RENAME mingw-w64-runtime.txt)
-    install(FILES ${GLIMMERFEN_GCC_RUNTIME_NOTICE} DESTINATION licences RENAME gcc-runtime-libraries.txt)
-    install(FILES ${GLIMMERFEN_GPL3_TEXT} DESTINATION licences RENAME GPL-3.txt)
+    set(GLIMMERFEN_LINKED_IN "It contains the Bullet physics library (licences\\Bullet.txt) and, built with
+the mingw-w64 toolchain, parts of the mingw-w64 runtime (licences\\mingw-w64-runtime.txt) and of
+GCC's runtime libraries (licences\\gcc-runtime-library-exception.txt, under the GNU GPL version 3
+in licences\\GPL-3.txt with that exception, which leaves the game's own licence alone).")
+    glimmerfen_install_text(${CMAKE_SOURCE_DIR}/docs/licences/mingw-w64-runtime.txt licences CRLF)
+    glimmerfen_install_text(${CMAKE_SOURCE_DIR}/docs/licences/gcc-runtime-library-exception.txt licences CRLF)
+    glimmerfen_install_text(${GLIMMERFEN_GPL3_TEXT} licences RENAME GPL-3.txt CRLF)
 endif()
-install(FILES ${GLIMMERFEN_BULLET_LICENCE} DESTINATION licences RENAME Bullet.txt)
+glimmerfen_install_text(${GLIMMERFEN_BULLET_LICENCE} licences RENAME Bullet.txt CRLF)
 configure_file(${CMAKE_SOURCE_DIR}/docs/player-readme.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
+glimmerfen_install_text(${CMAKE_BINARY_DIR}/README.txt . CRLF)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME glimmerfen)
-set(CPACK_PACKAGE_VERSION "${_glimmerfen_version}")
-set(CPACK_PACKAGE_FILE_NAME "glimmerfen-${_glimmerfen_version}-win64")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+# The archive is named with the platform, its one folder without it.
+set(CPACK_PACKAGE_FILE_NAME "glimmerfen-${PROJECT_VERSION}-win64")
+# One folder in the archive, named without the platform: the installed tree goes below it (for
+# the package only; `cmake --install` keeps its prefix).
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-# Players need no symbols; the .exe in the build folder keeps them.
+set(CPACK_PACKAGING_INSTALL_PREFIX "/glimmerfen-${PROJECT_VERSION}")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

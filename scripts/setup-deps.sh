@@ -8,6 +8,10 @@
 # Safe to run again: apt is only touched when a package is missing, and the
 # Bullet build is skipped while its cache is complete.
 #
+#   scripts/setup-deps.sh          everything (make test)
+#   scripts/setup-deps.sh --game   only what the native game needs to build and run (make run):
+#                                  no Wine, mingw-w64, Windows Bullet, GoogleTest or test tools
+#
 #   GLIMMERFEN_CACHE   where machine-wide caches live (default /var/cache/glimmerfen)
 #   GLIMMERFEN_JOBS    parallel build jobs for Bullet (default 2)
 set -euo pipefail
@@ -20,8 +24,17 @@ BULLET_LIBS="LinearMath BulletCollision BulletDynamics BulletSoftBody"
 REPO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TOOLCHAIN=$REPO_ROOT/cmake/mingw-w64.cmake
 
+# The native game (make run). glslang-tools: Debian's glslang CMake package wants its validator.
+GAME_PACKAGES=(
+    build-essential cmake pkg-config libbullet-dev x11-utils fonts-liberation
+    libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 glslang-dev glslang-tools
+    libspirv-cross-c-shared-dev libfreetype-dev libfontconfig-dev
+)
+# Without a display, make run shows a scripted demo in a private Xvfb and takes a screenshot.
+GAME_DEMO_PACKAGES=(xvfb xdotool imagemagick xfonts-base)
+
 PACKAGES=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config glslang-tools icoutils
     libbullet-dev libgtest-dev libbenchmark-dev googletest
     mingw-w64 clang lld wine wine64 unzip
     xvfb xdotool x11-utils imagemagick fonts-liberation openbox
@@ -152,6 +165,12 @@ build_bullet_for_windows() {
     log "Bullet for Windows ready in $BULLET_CACHE"
 }
 
+if [ "${1:-}" = --game ]; then
+    PACKAGES=("${GAME_PACKAGES[@]}")
+    if [ -z "${WAYLAND_DISPLAY:-}${DISPLAY:-}" ]; then PACKAGES+=("${GAME_DEMO_PACKAGES[@]}"); fi
+    install_packages
+    exit 0
+fi
 install_packages
 as_root mkdir -p "$CACHE_ROOT"
 build_bullet_for_windows

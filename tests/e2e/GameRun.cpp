@@ -146,13 +146,17 @@ GameRun::GameRun(Options options) : options_(std::move(options))
         std::string pattern = (base / "glimmerfen-package.XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("cannot create a folder from " + pattern + ": " + std::strerror(errno));
-        folder_ = pattern;
-        unpacked_ = true;
+        unpacked_ = pattern;
         int status = -1;
         const std::string listing =
-            Capture("unzip -o " + Quote(options_.package) + " -d " + Quote(folder_) + " 2>&1", &status);
+            Capture("unzip -o " + Quote(options_.package) + " -d " + Quote(unpacked_) + " 2>&1", &status);
         if (status != 0)
             throw std::runtime_error("unzip " + options_.package + " failed:\n" + listing);
+        // The zip holds one folder (glimmerfen-<version>), so that unzipping makes no mess.
+        const std::vector<fs::path> top{fs::directory_iterator(unpacked_), fs::directory_iterator()};
+        if (top.size() != 1 || !fs::is_directory(top.front()))
+            throw std::runtime_error(options_.package + " does not hold exactly one folder:\n" + listing);
+        folder_ = top.front().string();
         exe = folder_ + "/glimmerfen.exe";
     } else {
         folder_ = out + "/" + options_.name;
@@ -219,9 +223,9 @@ GameRun::~GameRun()
             WaitForExit(std::chrono::seconds(10));
         }
     }
-    if (unpacked_) {
+    if (!unpacked_.empty()) {
         std::error_code ignored;
-        fs::remove_all(folder_, ignored);
+        fs::remove_all(unpacked_, ignored);
     }
 }
 

@@ -61,8 +61,9 @@ public:
         // (e.g. "+msgbox" to read message box texts) rather than dropping this one. The native
         // build's frames are counted by a preloaded library instead.
         std::string wineDebug = kCountFrames;
-        // A zip as players get it: unpacked into a fresh temporary folder, and its glimmerfen.exe
-        // started there with its own config.ini and Shaders (config and prepareShaders unused).
+        // A zip as players get it: unpacked into a fresh temporary folder, and the glimmerfen.exe
+        // in the zip's one folder started there with its own config.ini and Shaders (config and
+        // prepareShaders unused).
         std::string package;
         // Runs a copy of the program under this file name in the working folder, so that Wine's
         // per-program settings (AppDefaults, keyed by the file name) apply to this run alone.
@@ -108,7 +109,7 @@ private:
 
     Options options_;
     std::string folder_, logPath_, window_;
-    bool unpacked_ = false;   // folder_ is a package's temporary folder
+    std::string unpacked_;   // a package's temporary folder (folder_ is the zip's folder in it)
     pid_t pid_ = -1;
     std::optional<int> exitCode_;
     // How far the log has been scanned for Present traces, and what was counted there; the tail

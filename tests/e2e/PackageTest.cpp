@@ -64,9 +64,13 @@ TEST(Package, RunsFromAFreshFolderDrawsFramesAndEscapeEndsItWithCodeZero)
     GameRun run(options);
 
     namespace fs = std::filesystem;
+    // The zip's one folder is named as the zip, without the platform.
+    std::string name = fs::path(zip).stem().string();
+    name = name.substr(0, name.rfind("-win64"));
+    EXPECT_EQ(fs::path(run.Folder()).filename().string(), name) << "the folder in " << zip;
     for (const char* file : {"glimmerfen.exe", "config.ini", "Shaders/main.hlsl", "Shaders/test.hlsl",
-                             "Shaders/plain.hlsl", "README.txt", "licences/Bullet.txt",
-                             "licences/mingw-w64-runtime.txt", "licences/gcc-runtime-libraries.txt",
+                             "Shaders/plain.hlsl", "README.txt", "LICENSE.txt", "licences/Bullet.txt",
+                             "licences/mingw-w64-runtime.txt", "licences/gcc-runtime-library-exception.txt",
                              "licences/GPL-3.txt"})
         EXPECT_TRUE(fs::is_regular_file(fs::path(run.Folder()) / file)) << file << " is not in " << zip;
 

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Draws the program's icon (the player's green box on a dark tile) with ImageMagick and writes the
+# files the packages use: packaging/glimmerfen.ico (16 to 256 pixels, linked into the Windows
+# program) and packaging/glimmerfen.png (256 pixels, the Linux desktop icon). The results are
+# committed; run this again only to change the picture.
+set -euo pipefail
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/glimmerfen-icon.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+# ImageMagick's own convert, whatever wraps it on the PATH.
+im=/usr/bin/convert
+
+"$im" -size 256x256 xc:none \
+    -fill '#1b2a3a' -draw 'roundrectangle 8,8 247,247 44,44' \
+    -fill '#86e08a' -draw 'polygon 128,40 212,88 128,136 44,88' \
+    -fill '#46a852' -draw 'polygon 44,88 128,136 128,228 44,180' \
+    -fill '#2c7a3a' -draw 'polygon 128,136 212,88 212,180 128,228' \
+    -depth 8 "PNG32:$work/256.png"
+for size in 16 32 48; do
+    "$im" "$work/256.png" -resize ${size}x${size} -depth 8 "PNG32:$work/$size.png"
+done
+"$im" "$work/16.png" "$work/32.png" "$work/48.png" "$work/256.png" -depth 8 "$repo/packaging/glimmerfen.ico"
+cp "$work/256.png" "$repo/packaging/glimmerfen.png"
