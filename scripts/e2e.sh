@@ -45,11 +45,6 @@ if [ -n "$bare" ]; then
 fi
 if [ -n "$desktop" ]; then
     echo "[e2e] the game under Wine on a desktop (openbox)"
-    if glimmerfen_desktop_start "$out/openbox.log"; then
-        timeout 1800 "$runner" --gtest_brief=1 "$@" "$desktop" || status=1
-        glimmerfen_desktop_stop
-    else
-        status=1
-    fi
+    glimmerfen_desktop_run "$out/openbox.log" timeout 1800 "$runner" --gtest_brief=1 "$@" "$desktop" || status=1
 fi
 exit $status
