@@ -188,14 +188,23 @@ TEST_F(Desktop, KeyAndButtonLetGoInAnotherWindowAreUpOnReturn)
     // a while of frames drawn. A player walking on moves the grid between the looks.
     const auto rest = WaitForTheGridToSettle(*run, "desktop-alt-tab-settle", shot, kGroundTop);
     ASSERT_TRUE(rest) << "the grid never came to rest; last " << shot.path;
+    // The sliding platform passes between the camera and the player now and then and hides the
+    // ground for a while: each look is taken again, 10 frames later, until the grid shows at its
+    // place of rest. A player walking on never brings it back there.
     for (const int frames : {30, 90}) {
         ASSERT_TRUE(run->WaitForFrames(frames, kFrozen));
-        shot = Screenshot("desktop-alt-tab-still-" + std::to_string(frames));
-        const auto centre = GridCentre(shot, kGroundTop);
+        std::optional<Centre> centre;
+        for (int look = 0; look < 12; ++look) {
+            shot = Screenshot("desktop-alt-tab-still-" + std::to_string(frames) + "-" + std::to_string(look % 2));
+            centre = GridCentre(shot, kGroundTop);
+            if (centre && Distance(*centre, *rest) < 1.0)
+                break;
+            ASSERT_TRUE(run->WaitForFrames(10, kFrozen));
+        }
         ASSERT_TRUE(centre) << "no grid in " << shot.path;
         EXPECT_LT(Distance(*centre, *rest), 1.0)
             << "grid centre " << rest->first << "," << rest->second << " -> " << centre->first << "," << centre->second
-            << " after " << frames << " more frames in " << shot.path;
+            << " " << frames << " frames on, in 12 looks 10 frames apart; last " << shot.path;
     }
     Quit(*run);
 }
