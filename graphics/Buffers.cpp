@@ -1,7 +1,8 @@
-// The starting-graphics stage: the three shared buffers every draw rewrites, and the fixed
-// matrices.
+// The starting-graphics stage: the three shared buffers (vertices and constants rewritten by
+// every draw, the fixed index lists written once), and the fixed matrices.
 #include "graphics/Buffers.h"
 #include "graphics/Drawing.h"
+#include "graphics/IndexLists.h"
 #include "shell/DebugConsole.h"
 #include "shell/GameConfig.h"
 #include "shell/ErrorReport.h"
@@ -30,7 +31,8 @@ Result LoadStartingGraphics(GraphicsState& g, const GameConfig& config, const Re
     GraphicsDevice& d = g.device;
     report.console.Write(u"Loading starting graphics... ");
 
-    // Dynamic and written by the processor only: every draw rewrites them with a discarding map.
+    // Dynamic and written by the processor only: every draw rewrites the vertices and constants
+    // with a discarding map; the index lists are written here, once.
     const auto dynamicBuffer = [](uint32_t byteWidth, uint32_t bindFlags) {
         return gfx::BufferDesc{.byteWidth = byteWidth,
                                .usage = gfx::Usage::Dynamic,
@@ -50,6 +52,7 @@ Result LoadStartingGraphics(GraphicsState& g, const GameConfig& config, const Re
         return report.lastResult;
 
     BindSharedBuffers(d);
+    WriteIndexLists(d);
 
     SetStartingMatrices(g, config.windowWidth, config.windowHeight);
 

@@ -1,5 +1,6 @@
 #include "graphics/Drawing.h"
 #include "graphics/Buffers.h"
+#include "graphics/IndexLists.h"
 #include "graphics/Shaders.h"
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,7 @@ Result Copy(gfx::Context* context, gfx::Buffer* buffer, KnownContents<Capacity>*
 void DrawTriangles(GraphicsDevice& d, const Mat4& world, const Mat4& view, const Mat4& projection,
                    const Color& drawColor, uint32_t indexCount, uint32_t startIndex)
 {
+    WriteIndexLists(d);
     UploadObjectConstants(d, world, view, projection, drawColor);
     SetTopology(d, gfx::Topology::TriangleList);
     gfx::DrawIndexed(d.context, indexCount, startIndex, 0);
@@ -80,11 +82,6 @@ void WriteVertices(GraphicsDevice& device, const ColorVertex* vertices, size_t c
     Copy(device.context, device.vertexBuffer, &device.shadow.vertices, vertices, count * sizeof(ColorVertex));
 }
 
-void WriteIndices(GraphicsDevice& device, const uint32_t* indices, size_t count)
-{
-    Copy(device.context, device.indexBuffer, &device.shadow.indices, indices, count * sizeof(uint32_t));
-}
-
 void SetTopology(GraphicsDevice& device, gfx::Topology topology)
 {
     if (device.shadow.topology == topology)
@@ -101,13 +98,10 @@ void DrawBox(GraphicsState& graphics, float hx, float hy, float hz, const Color&
         {-hx, hy, -hz, vertexColor},  {-hx, -hy, hz, vertexColor}, {hx, -hy, hz, vertexColor},
         {hx, hy, hz, vertexColor},    {-hx, hy, hz, vertexColor},
     };
-    // Clockwise seen from outside, so back-face culling keeps only the outer faces.
-    static constexpr uint32_t kIndices[36] = {0, 3, 2, 0, 2, 1, 0, 4, 7, 0, 7, 3, 0, 1, 5, 0, 5, 4,
-                                              6, 2, 3, 6, 3, 7, 6, 5, 1, 6, 1, 2, 6, 4, 5, 6, 7, 4};
     GraphicsDevice& d = graphics.device;
     WriteVertices(d, vertices, 8);
-    WriteIndices(d, kIndices, 36);
-    DrawTriangles(d, graphics.drawWorld, graphics.viewMatrix, graphics.sceneProjection, drawColor, 36, 0);
+    DrawTriangles(d, graphics.drawWorld, graphics.viewMatrix, graphics.sceneProjection, drawColor,
+                  index_list::kBoxCount, index_list::kBox);
 }
 
 void DrawLine3D(GraphicsState& g, Vec3 from, Vec3 to, const Color& fromColor, const Color& toColor,
@@ -159,13 +153,12 @@ void DrawThickLine(GraphicsState& g, float thickness, float x1, float y1, float 
     const float above = static_cast<float>(thickness * 0.5);
     const ColorVertex vertices[4] = {
         {0, below, 0, color1}, {0, above, 0, color1}, {length, below, 0, color2}, {length, above, 0, color2}};
-    static constexpr uint32_t kIndices[6] = {0, 3, 2, 0, 1, 3};
     // A strip along +x, turned onto the segment and moved to its first point.
     const double angle = std::atan2(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1);
     const float s = std::sin(static_cast<float>(angle)), c = std::cos(static_cast<float>(angle));
     WriteVertices(g.device, vertices, 4);
-    WriteIndices(g.device, kIndices, 6);
-    DrawOverlayIndexed(g, RotationZSinCos(s, c) * Translate(x1, y1, 0), drawColor, 6);
+    DrawOverlayIndexed(g, RotationZSinCos(s, c) * Translate(x1, y1, 0), drawColor, index_list::kThickLineCount,
+                       index_list::kThickLine);
 }
 
 void DrawRect(GraphicsState& g, float w, float h, float x, float y, const Color& fill,
@@ -173,10 +166,8 @@ void DrawRect(GraphicsState& g, float w, float h, float x, float y, const Color&
 {
     y = -y;
     const ColorVertex vertices[4] = {{0, 0, 0, fill}, {w, 0, 0, fill}, {w, h, 0, fill}, {0, h, 0, fill}};
-    static constexpr uint32_t kIndices[6] = {0, 2, 1, 0, 3, 2};
     WriteVertices(g.device, vertices, 4);
-    WriteIndices(g.device, kIndices, 6);
-    DrawOverlayIndexed(g, Translate(x, y, 0), drawColor, 6);
+    DrawOverlayIndexed(g, Translate(x, y, 0), drawColor, 6, index_list::kRectangles);
 }
 
 void DrawRectOutline(GraphicsState& g, float w, float h, float x, float y, float thickness,

@@ -1,6 +1,7 @@
 #pragma once
-// Per-draw constants and the primitive helpers. Every primitive is written into the shared
-// dynamic buffers just before its draw: nothing stays on the device between draws.
+// Per-draw constants and the primitive helpers. Every primitive's vertices and constants are
+// written into the shared dynamic buffers just before its draw; its indices are one of the fixed
+// lists that stay in the index buffer (IndexLists.h).
 #include "graphics/GraphicsState.h"
 #include "graphics/Matrix.h"
 #include "platform/Result.h"
@@ -35,7 +36,6 @@ static_assert(sizeof(ObjectConstants) == 208 && offsetof(ObjectConstants, view) 
               offsetof(ObjectConstants, projection) == 128 && offsetof(ObjectConstants, color) == 192);
 
 static_assert(sizeof(DeviceShadow::vertices.bytes) == kVertexCapacity * sizeof(ColorVertex) &&
-              sizeof(DeviceShadow::indices.bytes) == kIndexCapacity * sizeof(uint32_t) &&
               sizeof(DeviceShadow::constants.bytes) == sizeof(ObjectConstants));
 
 // The helpers below go through the device's shadow: a write or a bind that would leave the
@@ -46,10 +46,9 @@ static_assert(sizeof(DeviceShadow::vertices.bytes) == kVertexCapacity * sizeof(C
 Result UploadObjectConstants(GraphicsDevice& device, const Mat4& world, const Mat4& view, const Mat4& projection,
                              const Color& color);
 
-// Write-discard copies into the shared vertex and index buffers; a mapping that fails skips its
-// copy and the draw goes on regardless.
+// A write-discard copy into the shared vertex buffer; a mapping that fails skips its copy and
+// the draw goes on regardless.
 void WriteVertices(GraphicsDevice& device, const ColorVertex* vertices, size_t count);
-void WriteIndices(GraphicsDevice& device, const uint32_t* indices, size_t count);
 void SetTopology(GraphicsDevice& device, gfx::Topology topology);
 
 // Scene primitives: the box is drawn with the draw world matrix, the camera's view and the
@@ -59,11 +58,11 @@ void DrawBox(GraphicsState& graphics, float hx, float hy, float hz, const Color&
 void DrawLine3D(GraphicsState& graphics, Vec3 from, Vec3 to, const Color& fromColor, const Color& toColor,
                 const Color& drawColor);
 
-// The tail of an overlay draw from the shared buffers as they were last written: the constants
-// with the overlay view and projection, the triangle-list topology, then `indexCount` indices
-// from `startIndex`.
+// The tail of an overlay draw from the shared vertex buffer as it was last written: the
+// constants with the overlay view and projection, the triangle-list topology, then `indexCount`
+// indices of the fixed lists from `startIndex` (an offset of IndexLists.h).
 void DrawOverlayIndexed(GraphicsState& graphics, const Mat4& world, const Color& drawColor, uint32_t indexCount,
-                        uint32_t startIndex = 0);
+                        uint32_t startIndex);
 
 // Overlay primitives, in pixels from the window centre with y downward.
 void DrawLine2D(GraphicsState& graphics, float x1, float y1, float x2, float y2, const Color& color1,

@@ -23,7 +23,7 @@ template <size_t Capacity> struct KnownContents {
 // Text is drawn by a renderer of its own: after it the bindings count as unknown.
 struct DeviceShadow {
     KnownContents<14336> vertices;   // kVertexCapacity ColorVertex
-    KnownContents<2048> indices;     // kIndexCapacity 32-bit indices
+    bool indexListsWritten = false;  // the fixed index lists (IndexLists.h) are in the index buffer
     KnownContents<208> constants;    // one ObjectConstants
     const ShaderProgram* program = nullptr;      // null: not known
     gfx::Topology topology = gfx::Topology::Undefined;   // Undefined: not known
@@ -54,7 +54,7 @@ struct GraphicsDevice {
     gfx::RasterizerState* rasterizerState = nullptr;   // kept, never bound: the default state matches
     gfx::BlendState* alphaBlendState = nullptr;
     gfx::Buffer* vertexBuffer = nullptr;     // kVertexCapacity ColorVertex
-    gfx::Buffer* indexBuffer = nullptr;      // kIndexCapacity 32-bit indices
+    gfx::Buffer* indexBuffer = nullptr;      // kIndexCapacity 32-bit indices: the fixed lists of IndexLists.h
     gfx::Buffer* constantBuffer = nullptr;   // one ObjectConstants
     DeviceShadow shadow;
 };

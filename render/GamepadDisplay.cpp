@@ -29,13 +29,12 @@ const ButtonQuad kButtons[14] = {
     {GamepadButton::RightBumper, 0.01f, 0.0025f, 0.2475f, -0.0325f},
 };
 
-constexpr int kDiskTriangles = 40;
+constexpr int kDiskTriangles = static_cast<int>(index_list::kDiskTriangles);
 
-// Centre, then 41 rim points (the last repeats the first); a fan that runs counter-clockwise
-// in the disk's own frame, turned clockwise by the mirrored world matrix.
+// Centre, then 41 rim points (the last repeats the first); the fixed disk list fans them
+// counter-clockwise in the disk's own frame, turned clockwise by the mirrored world matrix.
 struct DiskShape {
     ColorVertex vertices[kDiskTriangles + 2];
-    uint32_t indices[kDiskTriangles * 3];
     DiskShape()
     {
         vertices[0] = {0, 0, 0, kWhite};
@@ -44,14 +43,6 @@ struct DiskShape {
             vertices[j + 1] = {static_cast<float>(std::cos(static_cast<double>(angle))),
                                static_cast<float>(std::sin(static_cast<double>(angle))), 0, kWhite};
         }
-        for (int j = 1; j < kDiskTriangles; ++j) {
-            indices[(j - 1) * 3] = static_cast<uint32_t>(j);
-            indices[(j - 1) * 3 + 1] = static_cast<uint32_t>(j + 1);
-            indices[(j - 1) * 3 + 2] = 0;
-        }
-        indices[117] = kDiskTriangles;
-        indices[118] = 1;
-        indices[119] = 0;
     }
 };
 
@@ -75,10 +66,9 @@ void DrawDisk(GraphicsState& g, float radiusX, float radiusY, float centreX, flo
         vertices[i].color = fill;
     }
     WriteVertices(d, vertices, kDiskTriangles + 2);
-    WriteIndices(d, Disk().indices, kDiskTriangles * 3);
     // Drawn straight in the overlay frame: no layout scale, no anchor.
     g.drawWorld = Scale(-radiusX, radiusY, 1) * Translate(centreX, -centreY, 0);
-    DrawOverlayIndexed(g, g.drawWorld, drawColor, kDiskTriangles * 3);
+    DrawOverlayIndexed(g, g.drawWorld, drawColor, index_list::kDiskCount, index_list::kDisk);
 }
 
 void DrawGamepadDisplay(GraphicsState& g, const GamepadState& pad, float anchorX, float anchorY)
@@ -88,7 +78,7 @@ void DrawGamepadDisplay(GraphicsState& g, const GamepadState& pad, float anchorX
     // Turned half a turn: the full edge on top, the grips hanging down.
     g.drawWorld = RotationZ(kPi) * Scale(0.0175f, 0.0175f, 1) * Translate(0.23f, -0.05f, 0) *
                   Scale(kLayoutScale, kLayoutScale, 1) * Translate(anchorX, -anchorY, 0);
-    DrawOverlayIndexed(g, g.drawWorld, kIdleGrey, 18, 6);   // the silhouette's indices follow the quad's six
+    DrawOverlayIndexed(g, g.drawWorld, kIdleGrey, index_list::kSilhouetteCount, index_list::kSilhouette);
 
     QuadBatch buttons(g, anchorX, anchorY);
     for (const ButtonQuad& quad : kButtons)

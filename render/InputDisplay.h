@@ -3,6 +3,7 @@
 // (pixels from the window centre, y up) around an anchor given in pixels from the window centre
 // with y downward; element sizes are layout units of 2200 pixels.
 #include "graphics/Drawing.h"
+#include "graphics/IndexLists.h"
 #include "input/Gamepad.h"
 #include "input/InputTable.h"
 
@@ -12,8 +13,9 @@ constexpr Color kIdleGrey{0.4f, 0.4f, 0.4f, 1.0f};
 // White up, green pressed this frame, blue held, red released this frame; white otherwise.
 Color ButtonStateColor(ButtonState state);
 
-// The shared shape set (unit quad, controller silhouette) into the shared buffers, and the
-// triangle-list topology. The unit quad is indices 0 … 5, the silhouette 6 … 23.
+// The shared shape set's vertices (unit quad 0 … 3, controller silhouette 4 … 11) into the
+// shared vertex buffer, and the triangle-list topology. Their triangles are the fixed lists
+// index_list::kRectangles (its first six) and index_list::kSilhouette.
 void UploadOverlayShapes(GraphicsDevice& device);
 
 // The rectangles of a picture, drawn together. A rectangle is the unit quad of the shape set
@@ -26,7 +28,7 @@ void UploadOverlayShapes(GraphicsDevice& device);
 // corners live in one shared scratch.
 class QuadBatch {
 public:
-    static constexpr size_t kQuadsPerDraw = kIndexCapacity / 6;   // 85
+    static constexpr size_t kQuadsPerDraw = index_list::kRectanglesPerDraw;
 
     QuadBatch(GraphicsState& graphics, float anchorX, float anchorY);
     // Width w, height h, middle of the bottom edge at (x, y), all in layout units.

@@ -1,5 +1,6 @@
 // What the three input pictures share: the state colours, the shape set and the rectangle batch.
 #include "render/InputDisplay.h"
+#include "graphics/IndexLists.h"
 
 namespace {
 
@@ -11,9 +12,8 @@ const ColorVertex kShapeVertices[12] = {
     {-1.44f, -1, 0, W}, {-1.75f, 1, 0, W}, {-0.8f, 1, 0, W}, {-0.56f, 0.25f, 0, W},
     {0.56f, 0.25f, 0, W}, {0.8f, 1, 0, W}, {1.75f, 1, 0, W}, {1.44f, -1, 0, W},
 };
-// Clockwise in the y-up frame, the front-facing order under back-face culling.
-const uint32_t kShapeIndices[24] = {0, 2, 1, 0, 3, 2,
-                                    4, 5, 6, 4, 6, 7, 4, 7, 8, 4, 8, 11, 11, 8, 9, 11, 9, 10};
+// Their triangles are the fixed lists of a rectangle and of the silhouette (IndexLists.h),
+// clockwise in the y-up frame, the front-facing order under back-face culling.
 
 } // namespace
 
@@ -31,29 +31,10 @@ Color ButtonStateColor(ButtonState state)
 void UploadOverlayShapes(GraphicsDevice& device)
 {
     WriteVertices(device, kShapeVertices, 12);
-    WriteIndices(device, kShapeIndices, 24);
     SetTopology(device, gfx::Topology::TriangleList);
 }
 
 namespace {
-
-// The unit quad's triangles for every rectangle a draw can hold: rectangle k is vertices
-// 4k … 4k + 3 in the unit quad's order.
-struct QuadIndices {
-    uint32_t indices[QuadBatch::kQuadsPerDraw * 6];
-    QuadIndices()
-    {
-        for (uint32_t k = 0; k < QuadBatch::kQuadsPerDraw; ++k)
-            for (uint32_t i = 0; i < 6; ++i)
-                indices[k * 6 + i] = 4 * k + kShapeIndices[i];
-    }
-};
-
-const QuadIndices& Quads()
-{
-    static const QuadIndices quads;
-    return quads;
-}
 
 // Outlives the batches so that it is not cleared for each one (9.5 KiB).
 ColorVertex quadCorners[QuadBatch::kQuadsPerDraw * 4];
@@ -87,7 +68,7 @@ void QuadBatch::Flush()
         return;
     GraphicsDevice& d = graphics_.device;
     WriteVertices(d, quadCorners, count_ * 4);
-    WriteIndices(d, Quads().indices, count_ * 6);
-    DrawOverlayIndexed(graphics_, graphics_.identityWorld, kWhite, static_cast<uint32_t>(count_ * 6));
+    DrawOverlayIndexed(graphics_, graphics_.identityWorld, kWhite, static_cast<uint32_t>(count_ * 6),
+                       index_list::kRectangles);
     count_ = 0;
 }

@@ -36,7 +36,7 @@ TEST_F(InputDisplay, KeyboardSpansItsLayoutAtTheFrameAnchor)
 {
     DrawKeyboardDisplay(app->graphics, app->input.table, 0, -300);
     const auto draws = NewDraws();
-    EXPECT_EQ(draws.size(), 2u) << "86 keys, 85 to a draw";
+    EXPECT_EQ(draws.size(), 2u) << "86 keys, 55 to a draw";
     const auto keys = Primitives(draws);
     ASSERT_EQ(keys.size(), 2u * 86);
     ExpectExtent(OverlayExtent(draws), 226.05, 712.8, -85, 146);
@@ -281,7 +281,7 @@ TEST_F(InputDisplay, ControllerPictureSitsRightOfTheKeyboard)
     const auto draws = NewDraws();
     EXPECT_EQ(draws.size(), 6u) << "silhouette, the buttons together, four disks";
     ASSERT_GE(draws.size(), 1u);
-    EXPECT_EQ(draws[0]->start, 6u);
+    EXPECT_EQ(draws[0]->start, index_list::kSilhouette);
     EXPECT_EQ(draws[0]->count, 18u);
     const auto drawn = Primitives(draws);
     ASSERT_EQ(drawn.size(), kDiskTriangles + 4 * 40);
@@ -396,14 +396,16 @@ TEST_F(InputDisplay, RectanglesLandWhereTheirElementMatrixPutsTheUnitQuad)
     }
     many.Flush();
     const auto draws = DrawsSince(before);
-    ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[0]->count, 85u * 6);
-    EXPECT_EQ(draws[1]->count, (kMany - 85) * 6);
+    constexpr size_t kPerDraw = QuadBatch::kQuadsPerDraw;
+    static_assert(kMany > 2 * kPerDraw && kMany % kPerDraw != 0, "full draws and a partial last one");
+    ASSERT_EQ(draws.size(), kMany / kPerDraw + 1);
+    for (size_t k = 0; k < draws.size(); ++k)
+        EXPECT_EQ(draws[k]->count, (k + 1 < draws.size() ? kPerDraw : kMany % kPerDraw) * 6) << k;
     for (size_t i = 0; i < kMany; ++i) {
         const auto& c = cases[i % std::size(cases)];
         const float placed[6] = {c[0], c[1], c[2] + 0.001f * static_cast<float>(i), c[3], anchor[0], anchor[1]};
-        const headless::DrawRecord& d = *draws[i / 85];
-        const size_t q = i % 85;
+        const headless::DrawRecord& d = *draws[i / kPerDraw];
+        const size_t q = i % kPerDraw;
         // Through the draw's own indices: rectangle q's two triangles are its corners 0 2 1, 0 3 2.
         const auto indices = d.indices();
         const uint32_t expected[6] = {0, 2, 1, 0, 3, 2};
