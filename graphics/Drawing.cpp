@@ -64,6 +64,37 @@ void DrawLines(GraphicsDevice& d, const Mat4& world, const Mat4& view, const Mat
     gfx::Draw(d.context, vertexCount, 0);
 }
 
+// The sine and cosine of the segment's angle atan2(dy, dx), rounded to float, as sin and cos
+// of that float. A segment along an axis (all of the statistics panel's) has an angle C's
+// atan2 gives exactly (Annex F: ±0 or ±π for a zero dy, ±π/2 for a zero dx), and the sine
+// and cosine of those four floats are taken once with the same calls: the same bits without
+// atan2, sin and cos for each line (about a tenth of the panel's time).
+void SegmentSinCos(double dy, double dx, float& s, float& c)
+{
+    struct Turn {
+        float s, c;
+        explicit Turn(double angle) : s(std::sin(static_cast<float>(angle))), c(std::cos(static_cast<float>(angle))) {}
+    };
+    static const Turn kUp(std::atan2(1.0, 0.0)), kDown(std::atan2(-1.0, 0.0)), kBack(std::atan2(0.0, -1.0)),
+        kBackBelow(std::atan2(-0.0, -1.0));
+    if (dy == 0 && dx > 0) {        // ±0, whose sine is itself and cosine 1
+        s = static_cast<float>(dy);
+        c = 1.0f;
+    } else if (dy == 0 && dx < 0) {
+        const Turn& t = std::signbit(dy) ? kBackBelow : kBack;
+        s = t.s;
+        c = t.c;
+    } else if (dx == 0 && (dy > 0 || dy < 0)) {
+        const Turn& t = dy > 0 ? kUp : kDown;
+        s = t.s;
+        c = t.c;
+    } else {
+        const double angle = std::atan2(dy, dx);
+        s = std::sin(static_cast<float>(angle));
+        c = std::cos(static_cast<float>(angle));
+    }
+}
+
 } // namespace
 
 Result UploadObjectConstants(GraphicsDevice& device, const Mat4& world, const Mat4& view, const Mat4& projection,
@@ -154,8 +185,8 @@ void DrawThickLine(GraphicsState& g, float thickness, float x1, float y1, float 
     const ColorVertex vertices[4] = {
         {0, below, 0, color1}, {0, above, 0, color1}, {length, below, 0, color2}, {length, above, 0, color2}};
     // A strip along +x, turned onto the segment and moved to its first point.
-    const double angle = std::atan2(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1);
-    const float s = std::sin(static_cast<float>(angle)), c = std::cos(static_cast<float>(angle));
+    float s, c;
+    SegmentSinCos(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1, s, c);
     WriteVertices(g.device, vertices, 4);
     DrawOverlayIndexed(g, RotationZSinCos(s, c) * Translate(x1, y1, 0), drawColor, index_list::kThickLineCount,
                        index_list::kThickLine);
@@ -197,6 +228,17 @@ void FormatTextBuffer(FontSet& fonts, const char* format, ...)
     size_t i = 0;
     for (; narrow[i] && i + 1 < kTextBufferLength; ++i)
         out[i] = static_cast<char16_t>(static_cast<unsigned char>(narrow[i]));
+    out[i] = 0;
+}
+
+void AppendTextBuffer(FontSet& fonts, const char* text)
+{
+    char16_t* out = fonts.textBuffer;
+    size_t i = 0;
+    while (i + 1 < kTextBufferLength && out[i])
+        ++i;
+    for (; *text && i + 1 < kTextBufferLength; ++i, ++text)
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(*text));
     out[i] = 0;
 }
 

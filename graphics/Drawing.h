@@ -91,6 +91,8 @@ void FormatTextBuffer(FontSet& fonts, const char* format, ...)
     __attribute__((format(printf, 2, 3)))
 #endif
     ;
+// Adds text to the end of what the shared buffer holds, cut like FormatTextBuffer's.
+void AppendTextBuffer(FontSet& fonts, const char* text);
 void DrawText(GraphicsState& graphics, float x, float y);
 // The text renderer may leave its own vertex buffer and program bound: binds the shared vertex
 // buffer and the "plain" program again, which is what every pass after text draws with.

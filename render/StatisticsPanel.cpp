@@ -6,6 +6,7 @@
 #include "shell/FrameTimer.h"
 #include "shell/GameConfig.h"
 #include <array>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -54,14 +55,21 @@ void DrawStatisticsPanel(GraphicsState& graphics, CpuUsageSampler& cpu, const Fr
     const float c = static_cast<float>(cpu.capacity);
     const float step = c > 1 ? 100.0f / (c - 1) : 0.0f;   // a one-sample capacity would divide by 0
     auto px = [&](size_t k) { return static_cast<float>(2 * k) * step + left; };
-    auto py = [&](size_t k) { return F((Y - 110) - cpu.history[k] * 0.5); };
+    auto py = [&](uint16_t sample) { return F((Y - 110) - sample * 0.5); };
     // Drawn together: the graph is most of the panel's primitives. (Main-loop thread only: the
-    // scratch outlives the call so that it is not cleared every frame.)
+    // scratch outlives the call so that it is not cleared every frame.) The history is walked in
+    // order: indexing a deque costs a division per sample.
     static std::array<Line2D, kLinesPerDraw> graph;
     size_t lines = 0;
-    for (size_t i = 1; i < cpu.history.size(); ++i) {
-        graph[lines++] = {px(i - 1), py(i - 1), px(i), py(i), kProcessorColor, kProcessorColor};
-        if (lines == graph.size() || i + 1 == cpu.history.size()) {
+    const size_t samples = cpu.history.size();
+    auto sample = cpu.history.begin();
+    float previousX = samples ? px(0) : 0.0f, previousY = samples ? py(*sample) : 0.0f;
+    for (size_t i = 1; i < samples; ++i) {
+        const float x = px(i), y = py(*++sample);
+        graph[lines++] = {previousX, previousY, x, y, kProcessorColor, kProcessorColor};
+        previousX = x;
+        previousY = y;
+        if (lines == graph.size() || i + 1 == samples) {
             DrawLines2D(graphics, graph.data(), lines, kWhite);
             lines = 0;
         }
@@ -79,8 +87,18 @@ void DrawStatisticsPanel(GraphicsState& graphics, CpuUsageSampler& cpu, const Fr
     FontSet& fonts = graphics.fonts;
     static TextLine fpsLine, maxLine, cpuLine, ramLine, allocLine;   // main-loop thread only
     const double fps = timer.framesPerSecond, maxFps = timer.maxFramesPerSecond;
-    DrawTextLine(graphics, fpsLine, at(W - 260), at(H - 200), fps, n,
-                 [&] { FormatTextBuffer(fonts, "FPS: %.2f (%i)", fps, n); });
+    // "FPS: %.2f (%i)": the count changes every frame, the rate once a second. The rate's part
+    // is formatted when it changes; the count's digits are those printf's %i gives.
+    if (fpsLine.NeedsFormatting(fonts, fps)) {
+        FormatTextBuffer(fonts, "FPS: %.2f (", fps);
+        fpsLine.Keep(fonts);
+    }
+    char count[16];
+    char* end = std::to_chars(count, count + sizeof count - 2, n).ptr;
+    end[0] = ')';
+    end[1] = 0;
+    AppendTextBuffer(fonts, count);
+    DrawText(graphics, at(W - 260), at(H - 200));
     DrawTextLine(graphics, maxLine, at(W - 125), at(H - 200), maxFps, 0,
                  [&] { FormatTextBuffer(fonts, "Max: %.2f", maxFps); });
     DrawTextLine(graphics, cpuLine, at(W - 260), at(H - 78), usage, 0,

@@ -1,5 +1,6 @@
 // The primitive helpers, checked in window pixels of an 800 x 600 window.
 #include "tests/support/StartedGraphics.h"
+#include <cstring>
 
 namespace {
 
@@ -35,6 +36,37 @@ TEST_F(Drawing, DegenerateThickLineDrawsNothingVisible)
     EXPECT_NEAR(e.right - e.left, 0, kTolerance);
     for (float v : NewDraws()[0]->constants())
         EXPECT_TRUE(std::isfinite(v));
+}
+
+// A segment's turn is the sine and cosine of its angle atan2(dy, dx) rounded to float: the
+// world matrix of its draw holds those bits, whichever way the segment runs (along an axis,
+// either sign of zero, slanted or of no length).
+TEST_F(Drawing, ThickLineTurnIsTheSineAndCosineOfItsAngleToTheBit)
+{
+    const float kNegZero = -0.0f;
+    const float segments[][4] = {
+        {0, 0, 10, 0},   {10, 0, 0, 0},   {0, 0, 0, 10},   {0, 10, 0, 0},  {5, 3, 5, -7.5f},
+        {-3, kNegZero, 4, 0}, {4, 0, -3, kNegZero}, {-3, 0, 4, kNegZero}, {4, kNegZero, -3, 0},
+        {kNegZero, 2, 0, 9}, {0, 2, kNegZero, -9}, {1, 2, 4, 6}, {2, 2, 2, 2}, {kNegZero, 0, 0, kNegZero},
+    };
+    auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (const auto& g : segments) {
+        DrawThickLine(app->graphics, 2, g[0], g[1], g[2], g[3], kWhite, kWhite, kWhite);
+        // The helper works with y up: both ends' y are negated first.
+        const float y1 = -g[1], y2 = -g[3];
+        const double angle = std::atan2(static_cast<double>(y2) - y1, static_cast<double>(g[2]) - g[0]);
+        const Mat4 expected = RotationZSinCos(std::sin(static_cast<float>(angle)), std::cos(static_cast<float>(angle))) *
+                              Translate(g[0], y1, 0);
+        const headless::Matrix world = NewDraws().back()->world();
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(bits(world[r][c]), bits(expected.m[r][c]))
+                    << g[0] << " " << g[1] << " " << g[2] << " " << g[3] << " row " << r << " column " << c;
+    }
 }
 
 TEST_F(Drawing, RectangleHangsAboveItsLowerLeftCorner)

@@ -3,6 +3,7 @@
 #include "render/CpuUsageSampler.h"
 #include "render/StatisticsPanel.h"
 #include "tests/support/StartedGraphics.h"
+#include <cstdio>
 
 namespace {
 
@@ -148,6 +149,29 @@ TEST_F(Panel, FirstFrameShowsMinusOnePercent)
         const Extent e = GraphLine(draws, i);
         EXPECT_NEAR(e.bottom, -(300 - 110), 1e-4);
         EXPECT_NEAR(e.left, 140 + 2.0 * i * 100 / 99, 1e-3);
+    }
+}
+
+// The frame-rate line reads as printf's "FPS: %.2f (%i)" of the figures of each frame, when the
+// count or the rate or both change from one frame to the next, cut to the text buffer.
+TEST_F(Panel, FrameRateLineIsPrintfsTextEveryFrame)
+{
+    const struct {
+        float fps;
+        int32_t count;
+    } frames[] = {
+        {59.5f, 12}, {59.5f, 13}, {59.5f, 13}, {60.125f, 13}, {0.0f, 0}, {-0.0f, 0}, {61.0f, -7},
+        {61.0f, 2147483647}, {61.0f, -2147483647 - 1}, {3.4e38f, 1234567890}, {3.4e38f, -5}, {1e-3f, 1},
+    };
+    for (const auto& f : frames) {
+        app->timer.framesPerSecond = f.fps;
+        app->timer.framesInWindow = f.count;
+        const size_t before = headless::Texts().size();
+        Draw();
+        ASSERT_GT(headless::Texts().size(), before);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "FPS: %.2f (%i)", static_cast<double>(f.fps), f.count);
+        EXPECT_EQ(headless::Texts()[before].ascii(), expected) << f.fps << " " << f.count;
     }
 }
 
