@@ -1,9 +1,9 @@
 # make run         - set up what the game needs, build the game alone, and run it (native Linux)
 # make run-windows - the same with the Windows build under Wine
-# make test        - set up, build, and run every test (unit and scenario, sanitizers, Valgrind,
-#                    short fuzzing and soak passes, end-to-end of the Windows build under Wine
-#                    and of the native build, each on a bare X server and under openbox, and a
-#                    2-minute pass of the desktop soak)
+# make test        - set up, build, and run every test (unit and scenario, natively and of the
+#                    Windows build under Wine, sanitizers, Valgrind, short fuzzing and soak passes,
+#                    end-to-end of the Windows build under Wine and of the native build, each on a
+#                    bare X server and under openbox, and a 2-minute pass of the desktop soak)
 # make bench        - frame benchmarks on the headless backend, then the game beside a
 #                     clear-and-present loop on the real device (the Windows build under Wine)
 # make bench-native - the native program's speed on this machine's OpenGL
@@ -31,7 +31,7 @@ DIST_ZIP := dist/glimmerfen-$(VERSION)-win64.zip
 DIST_LINUX := dist/glimmerfen-$(VERSION)-linux-x86_64.tar.gz
 
 .PHONY: build-game dist-linux check-dist check-dist-linux
-.PHONY: all deps build build-asan build-win build-win-clang build-fuzz dist test unit asan memcheck fuzz fuzz-short soak soak-short soak-desktop soak-desktop-short e2e e2e-native run run-windows bench bench-native clean readme-shot
+.PHONY: all deps build build-asan build-win build-win-clang build-fuzz dist test unit unit-windows asan memcheck fuzz fuzz-short soak soak-short soak-desktop soak-desktop-short e2e e2e-native run run-windows bench bench-native clean readme-shot
 
 all: build
 
@@ -110,6 +110,11 @@ build-win: deps
 	cmake --preset mingw > /dev/null
 	cmake --build --preset mingw -j $(JOBS)
 
+# The unit and scenario tests of the Windows build under Wine: the program and the headless
+# backend through mingw-w64's compiler, C runtime and maths library, against the same expectations.
+unit-windows: build-win
+	bash scripts/unit-windows.sh $(WIN)
+
 # The same Windows code through clang on the same mingw-w64 runtime, warnings as errors: code only
 # one of the two compilers accepts fails here. Built, not run.
 build-win-clang: deps
@@ -158,7 +163,7 @@ readme-shot: build build-win
 e2e-native: build
 	bash scripts/e2e-native.sh $(BUILD)
 
-test: unit asan memcheck fuzz-short soak-short build-win-clang e2e e2e-native soak-desktop-short check-dist check-dist-linux
+test: unit unit-windows asan memcheck fuzz-short soak-short build-win-clang e2e e2e-native soak-desktop-short check-dist check-dist-linux
 
 # The game from the repository root (config.ini and Shaders/ are found there): on the current
 # display, or with no display in a private Xvfb with a short scripted demo and a screenshot.

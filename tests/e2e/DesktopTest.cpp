@@ -152,8 +152,10 @@ protected:
         if (!run->Window().empty()) {
             run->Xdotool("windowactivate --sync " + run->Window());
             EXPECT_TRUE(WaitUntilActive(run->Window()))
-                << "window " << run->Window() << ", active: " << ActiveWindow() << "; windows named Glimmerfen: "
-                << Capture("xdotool search --name '^Glimmerfen$' 2>/dev/null");
+                << "window " << run->Window() << " of the run's process " << run->Pid() << ", active: "
+                << ActiveWindow() << "; windows named Glimmerfen and their processes:\n"
+                << Capture("for w in $(xdotool search --name '^Glimmerfen$' 2>/dev/null); do "
+                           "echo \"$w $(xdotool getwindowpid $w 2>/dev/null)\"; done");
         }
         return run;
     }

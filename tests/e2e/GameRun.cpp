@@ -101,12 +101,48 @@ Image Screenshot(const std::string& name)
     return image;
 }
 
-std::optional<std::string> FindWindow(const std::string& title)
+namespace {
+
+// The parent of a process, 0 once it is gone.
+pid_t Parent(pid_t pid)
 {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The command name in parentheses may hold spaces: the fields are counted after its end.
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return 0;
+    std::istringstream fields(stat.substr(end + 1));
+    char state = 0;
+    pid_t parent = 0;
+    return fields >> state >> parent ? parent : 0;
+}
+
+// Whether the window's owner (its _NET_WM_PID, which SDL and Wine both set) is that process or
+// one it started (script starts the program under a pseudo-terminal in a session of its own, so
+// the process group would not do): a window of the same title that an earlier run left, still
+// closing, is not.
+bool OwnedBy(const std::string& window, pid_t process)
+{
+    int status = -1;
+    const std::string owner = Capture("xdotool getwindowpid " + window + " 2>/dev/null", &status);
+    pid_t pid = status == 0 ? static_cast<pid_t>(std::atol(owner.c_str())) : 0;
+    while (pid > 1 && pid != process)
+        pid = Parent(pid);
+    return pid == process;
+}
+
+} // namespace
+
+std::optional<std::string> FindWindow(const std::string& title, pid_t owner)
+{
+    auto ours = [owner](const std::string& window) { return owner <= 0 || OwnedBy(window, owner); };
     std::istringstream ids(Capture("xdotool search --onlyvisible --name " + Quote("^" + title + "$") + " 2>/dev/null"));
     std::string id;
-    if (ids >> id)
-        return id;
+    while (ids >> id) {
+        if (ours(id))
+            return id;
+    }
     // SDL's message boxes type their title "UTF-8", which this xdotool cannot read; the X
     // server's own window tree names them all. Under Wine it would also name windows xdotool
     // rightly leaves out, so only the native runs look there.
@@ -119,7 +155,8 @@ std::optional<std::string> FindWindow(const std::string& title)
         if (at == std::string::npos)
             continue;
         std::istringstream fields(line.substr(0, at));
-        if (fields >> id && Capture("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos)
+        if (fields >> id && Capture("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos &&
+            ours(id))
             return id;
     }
     return std::nullopt;
@@ -233,7 +270,7 @@ bool GameRun::WaitForMainWindow(std::chrono::seconds timeout)
 {
     const auto end = Clock::now() + timeout;
     while (Clock::now() < end && Running()) {
-        if (auto id = FindWindow("Glimmerfen")) {
+        if (auto id = FindWindow("Glimmerfen", pid_)) {
             window_ = *id;
             // No window manager: focus and pointer are given by hand.
             Capture("xdotool windowfocus --sync " + window_ + " mousemove --window " + window_ + " 50 50 2>/dev/null");

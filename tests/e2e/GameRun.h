@@ -39,8 +39,9 @@ std::string Capture(const std::string& command, int* status = nullptr);
 // Takes a screenshot of the whole screen and keeps it as <out>/<name>.ppm.
 Image Screenshot(const std::string& name);
 
-// The window of that exact title, if one is mapped.
-std::optional<std::string> FindWindow(const std::string& title);
+// The window of that exact title, if one is mapped; with an owner (a GameRun's process), only a
+// window of that process or of one it started.
+std::optional<std::string> FindWindow(const std::string& title, pid_t owner = 0);
 
 // Presses Return in a message box, the way its system accepts a key.
 void PressReturnIn(const std::string& window);
@@ -79,6 +80,8 @@ public:
     // Waits for the main window and gives it the keyboard focus. False on time-out.
     bool WaitForMainWindow(std::chrono::seconds timeout = kGenerousTimeout);
     const std::string& Window() const { return window_; }
+    // The process the run started (wine, the native program, or script around either).
+    pid_t Pid() const { return pid_; }
 
     // Frames presented so far (Present calls in the log). The frame of count n is on the screen
     // once the count has passed n: the trace is written as Present begins.
