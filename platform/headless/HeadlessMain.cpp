@@ -3,6 +3,8 @@
 #include "shell/App.h"
 #include "shell/Text.h"
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 
@@ -32,10 +34,23 @@ std::string AsTerminalShowsIt(const std::string& text)
 }
 } // namespace
 
-int main()
+// With a config file named, the run takes it in place of its own: a journal's [journal] keys
+// then replay (or record) on this backend, beside the two real programs.
+int main(int argc, char** argv)
 {
     headless::Reset();
-    headless::SetConfigFile("[game]\nDebug=1\n");
+    if (argc > 1) {
+        std::ifstream file(argv[1], std::ios::binary);
+        if (!file) {
+            std::fprintf(stderr, "cannot read %s\n", argv[1]);
+            return 2;
+        }
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        headless::SetConfigFile(bytes.str());
+    } else {
+        headless::SetConfigFile("[game]\nDebug=1\n");
+    }
     headless::SetClock(16, 16);
     // A short walk: forward for a second, a jump, then Escape.
     headless::At(10).KeyDown(0x57);
