@@ -57,7 +57,8 @@ int main(int argc, char** argv)
     headless::At(70).KeyUp(0x57).KeyDown(0x20);
     headless::At(72).KeyUp(0x20);
     headless::At(180).KeyDown(0x1B);
-    headless::SetFrameLimit(240);
+    // A replay ends with its journal, however long that is.
+    headless::SetFrameLimit(argc > 1 ? 100000000 : 240);
     auto app = std::make_unique<App>();
     const int exitCode = RunGame(*app, 1);
     std::printf("%s\n", AsTerminalShowsIt(NarrowAscii(headless::ConsoleText())).c_str());

@@ -194,8 +194,10 @@ void DrainLiveQueue()
 {
     PlatformMessage message;
     while (live::PeekNextMessage(message)) {
-        if (message.kind == MessageKind::Quit)
+        if (message.kind == MessageKind::Quit) {
+            session().replayer.stoppedByPlayer = !session().replayer.ended;
             EndReplay();
+        }
         else
             live::TranslateAndDispatch(message);
     }

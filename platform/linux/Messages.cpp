@@ -1,6 +1,7 @@
 // SDL events in, Windows-shaped messages out: PeekNextMessage, TranslateAndDispatch, PostQuit.
 // Implements the message-queue half of platform/Window.h.
 #include "platform/linux/Messages.h"
+#include "platform/Live.h"
 #include "platform/linux/Backend.h"
 #include "platform/linux/Controllers.h"
 #include "platform/linux/LinuxCommon.h"
