@@ -30,7 +30,7 @@ VERSION := $(shell sed -n 's/^project.Glimmerfen VERSION \([0-9.]*\).*/\1/p' CMa
 DIST_ZIP := dist/glimmerfen-$(VERSION)-win64.zip
 DIST_LINUX := dist/glimmerfen-$(VERSION)-linux-x86_64.tar.gz
 
-.PHONY: build-game dist-linux check-dist check-dist-linux
+.PHONY: build-game dist-linux check-dist check-dist-linux journals-across
 .PHONY: all deps build build-asan build-win build-win-clang build-fuzz dist test unit unit-windows asan memcheck fuzz fuzz-short soak soak-short soak-desktop soak-desktop-short e2e e2e-native run run-windows bench bench-native clean readme-shot
 
 all: build
@@ -62,7 +62,7 @@ memcheck: build
 # libFuzzer needs clang (Debian's); the harnesses run the headless program with ASan and UBSan.
 # New inputs go to the build folder's corpus, seeds come from fuzz/corpus/ (a crash stops the run
 # and leaves its input as crash-* in the current folder).
-FUZZ_HARNESSES := config raw_input controller
+FUZZ_HARNESSES := config raw_input controller journal
 FUZZ_RUNS ?= 1000000
 FUZZ_SEED ?= 0
 build-fuzz: deps
@@ -163,7 +163,12 @@ readme-shot: build build-win
 e2e-native: build
 	bash scripts/e2e-native.sh $(BUILD)
 
-test: unit unit-windows asan memcheck fuzz-short soak-short build-win-clang e2e e2e-native soak-desktop-short check-dist check-dist-linux
+# Each build's recorded session (left by e2e and e2e-native) replayed in the builds that did not
+# record it: their verdicts are printed; a crash, refusal or hang fails.
+journals-across: build build-win
+	bash scripts/journals-across.sh $(WIN) $(BUILD)
+
+test: unit unit-windows asan memcheck fuzz-short soak-short build-win-clang e2e e2e-native journals-across soak-desktop-short check-dist check-dist-linux
 
 # The game from the repository root (config.ini and Shaders/ are found there): on the current
 # display, or with no display in a private Xvfb with a short scripted demo and a screenshot.

@@ -31,6 +31,8 @@ fi
 # The package test is the Windows zip's; the frame counter stands in for Wine's trace of Present.
 export GLIMMERFEN_LAUNCH=native GLIMMERFEN_EXE=$build/glimmerfen-native GLIMMERFEN_REPO=$repo GLIMMERFEN_E2E_OUT=$out
 export GLIMMERFEN_FRAME_COUNTER=$build/libglimmerfen_frame_counter.so
+# The Windows build's recorded session (make e2e) is replayed here; this build's is left beside it.
+export GLIMMERFEN_JOURNALS=$build/journals
 runner=$build/glimmerfen_e2e
 bare=$(glimmerfen_e2e_pass_filter bare "$runner" --gtest_filter='-Package.*' "$@")
 desktop=$(glimmerfen_e2e_pass_filter desktop "$runner" --gtest_filter='-Package.*' "$@")

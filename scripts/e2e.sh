@@ -37,6 +37,9 @@ echo "[e2e] Win32 backend tests under Wine"
 
 runner=$build_native/glimmerfen_e2e
 export GLIMMERFEN_EXE=$build_win/glimmerfen.exe GLIMMERFEN_REPO=$repo GLIMMERFEN_E2E_OUT=$out
+# Each build's recorded session is left here for the other builds to replay (this run is first).
+export GLIMMERFEN_JOURNALS=$build_native/journals
+rm -rf "$GLIMMERFEN_JOURNALS"
 bare=$(glimmerfen_e2e_pass_filter bare "$runner" "$@")
 desktop=$(glimmerfen_e2e_pass_filter desktop "$runner" "$@")
 if [ -n "$bare" ]; then

@@ -7,11 +7,14 @@
 #include "graphics/Hardware.h"
 #include "graphics/Shaders.h"
 #include "input/RawInput.h"
+#include "platform/Console.h"
+#include "platform/Journal.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "render/RenderFrame.h"
 #include "shell/App.h"
 #include "shell/ErrorReport.h"
+#include "shell/FrameDigest.h"
 #include "shell/MainWindow.h"
 
 namespace {
@@ -110,10 +113,36 @@ void EnterMainLoop(App& app)
     app.frameCounter = 0;
 }
 
+namespace {
+
+// The journal's own lines go to the console whether or not Debug is on: a replay's verdict is
+// its whole answer.
+void SayOnConsole(const std::u16string& line)
+{
+    const std::u16string text = line + u"\n";
+    WriteConsoleText(text.data(), text.size());
+}
+
+} // namespace
+
 int RunGame(App& app, int showCommand)
 {
-    if (!StartUp(app, showCommand))
+    const JournalStart journal = StartJournal(GLIMMERFEN_VERSION);
+    if (journal.outcome == JournalStart::Outcome::Failed) {
+        // Before anything else: a bad journal or [journal] section ends the run untouched.
+        SayOnConsole(journal.message);
+        ShowMessageBox(journal.message.c_str(), u"Error");
+        return 2;
+    }
+    if (journal.outcome != JournalStart::Outcome::Off) {
+        app.console.Open();
+        SayOnConsole(journal.message);
+    }
+
+    if (!StartUp(app, showCommand)) {
+        FinishJournal();
         return 0;   // the failure has been reported; nothing is released, the process ends
+    }
     EnterMainLoop(app);
 
     bool running = true;
@@ -122,9 +151,15 @@ int RunGame(App& app, int showCommand)
         PumpMessages(app, running, exitCode);
         app.timer.Tick(ElapsedClockMs());
         RunFrameSteps(app, app.timer.deltaTime);
+        EndJournalFrame(DigestOf(app));
     }
 
     app.console.Write(u"Main loop terminated!\n");
     ReleaseDevice(app.graphics, app.console);
+    const JournalVerdict verdict = FinishJournal();
+    if (verdict.replayed) {
+        SayOnConsole(verdict.line);
+        return verdict.match ? 0 : 3;
+    }
     return exitCode;
 }

@@ -1,5 +1,6 @@
 // Input contract (platform/Input.h) on the headless machine: scripted raw-input reports and controllers.
 #include "platform/Input.h"
+#include "platform/Live.h"
 #include "platform/headless/HeadlessState.h"
 
 using headless::ScriptedEvent;
@@ -23,7 +24,7 @@ Result RegisterRawDevices(const RawDeviceRegistration* devices, uint32_t count)
     return 0;
 }
 
-RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report)
+RawInputRead live::ReadRawInput(const PlatformMessage& message, RawInputReport& report)
 {
     const ScriptedEvent* event = headless::detail::EventOf(message);
     if (!event || event->kind == ScriptedEvent::Kind::RawInputWithoutBuffer)
@@ -34,7 +35,7 @@ RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report
     return {RawInputRead::Outcome::Read, 0};
 }
 
-uint32_t ReadControllerState(uint32_t userIndex, ControllerState& controller)
+uint32_t live::ReadControllerState(uint32_t userIndex, ControllerState& controller)
 {
     if (auto failure = headless::TakeFailure("ReadControllerState"))
         return static_cast<uint32_t>(*failure);

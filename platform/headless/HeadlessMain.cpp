@@ -3,6 +3,8 @@
 #include "shell/App.h"
 #include "shell/Text.h"
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 
@@ -32,17 +34,31 @@ std::string AsTerminalShowsIt(const std::string& text)
 }
 } // namespace
 
-int main()
+// With a config file named, the run takes it in place of its own: a journal's [journal] keys
+// then replay (or record) on this backend, beside the two real programs.
+int main(int argc, char** argv)
 {
     headless::Reset();
-    headless::SetConfigFile("[game]\nDebug=1\n");
+    if (argc > 1) {
+        std::ifstream file(argv[1], std::ios::binary);
+        if (!file) {
+            std::fprintf(stderr, "cannot read %s\n", argv[1]);
+            return 2;
+        }
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        headless::SetConfigFile(bytes.str());
+    } else {
+        headless::SetConfigFile("[game]\nDebug=1\n");
+    }
     headless::SetClock(16, 16);
     // A short walk: forward for a second, a jump, then Escape.
     headless::At(10).KeyDown(0x57);
     headless::At(70).KeyUp(0x57).KeyDown(0x20);
     headless::At(72).KeyUp(0x20);
     headless::At(180).KeyDown(0x1B);
-    headless::SetFrameLimit(240);
+    // A replay ends with its journal, however long that is.
+    headless::SetFrameLimit(argc > 1 ? 100000000 : 240);
     auto app = std::make_unique<App>();
     const int exitCode = RunGame(*app, 1);
     std::printf("%s\n", AsTerminalShowsIt(NarrowAscii(headless::ConsoleText())).c_str());

@@ -1,5 +1,6 @@
 // System contract (platform/System.h) on the headless machine: the scripted clock and figures a test sets.
 #include "platform/System.h"
+#include "platform/Live.h"
 #include "platform/headless/HeadlessState.h"
 
 using headless::detail::state;
@@ -8,11 +9,11 @@ namespace headless {
 SystemFigures& System() { return state().system; }
 } // namespace headless
 
-int64_t ElapsedClockMs() { return headless::detail::ClockAt(state().frame); }
+int64_t live::ElapsedClockMs() { return headless::detail::ClockAt(state().frame); }
 
-uint64_t TickCountMs() { return state().system.tickCountMs; }
+uint64_t live::TickCountMs() { return state().system.tickCountMs; }
 
-bool ReadSystemTimes(uint64_t& idle, uint64_t& kernel, uint64_t& user)
+bool live::ReadSystemTimes(uint64_t& idle, uint64_t& kernel, uint64_t& user)
 {
     if (headless::TakeFailure("ReadSystemTimes"))
         return false;
@@ -22,7 +23,7 @@ bool ReadSystemTimes(uint64_t& idle, uint64_t& kernel, uint64_t& user)
     return true;
 }
 
-bool ReadProcessTimes(uint64_t& kernel, uint64_t& user)
+bool live::ReadProcessTimes(uint64_t& kernel, uint64_t& user)
 {
     if (headless::TakeFailure("ReadProcessTimes"))
         return false;
@@ -31,7 +32,7 @@ bool ReadProcessTimes(uint64_t& kernel, uint64_t& user)
     return true;
 }
 
-bool ReadWorkingSetSize(uint32_t& bytes)
+bool live::ReadWorkingSetSize(uint32_t& bytes)
 {
     if (headless::TakeFailure("ReadWorkingSetSize"))
         return false;
@@ -39,7 +40,7 @@ bool ReadWorkingSetSize(uint32_t& bytes)
     return true;
 }
 
-Result ReadTotalPhysicalMemory(uint64_t& bytes)
+Result live::ReadTotalPhysicalMemory(uint64_t& bytes)
 {
     if (auto failure = headless::TakeFailure("ReadTotalPhysicalMemory"))
         return *failure;

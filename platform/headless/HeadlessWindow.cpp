@@ -1,13 +1,14 @@
 // Window contract (platform/Window.h) on the headless machine: the message queue a script fills,
 // the window procedure it reaches, and the cursor and message boxes, recorded.
 #include "platform/Window.h"
+#include "platform/Live.h"
 #include "platform/headless/HeadlessState.h"
 #include <cstring>
 
 using headless::ScriptedEvent;
 using headless::detail::state;
 
-void CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedure, void* context)
+void live::CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedure, void* context)
 {
     auto& s = state();
     s.window = desc;
@@ -17,7 +18,7 @@ void CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedure, voi
 
 void ShowMainWindow(int showCommand) { state().showCommand = showCommand; }
 
-WindowRect DesktopRect() { return {0, 0, state().desktopWidth, state().desktopHeight}; }
+WindowRect live::DesktopRect() { return {0, 0, state().desktopWidth, state().desktopHeight}; }
 
 void HideCursor() { ++state().cursorHides; }
 void ConfineCursor(const WindowRect& rect) { state().clip = rect; }
@@ -48,7 +49,7 @@ void StartFramePump(headless::detail::State& s)
 
 } // namespace
 
-bool PeekNextMessage(PlatformMessage& message)
+bool live::PeekNextMessage(PlatformMessage& message)
 {
     auto& s = state();
     if (s.pumpDrained)
@@ -98,7 +99,7 @@ const ScriptedEvent* EventOf(const PlatformMessage& message)
 }
 } // namespace headless::detail
 
-void TranslateAndDispatch(const PlatformMessage& message)
+void live::TranslateAndDispatch(const PlatformMessage& message)
 {
     auto& s = state();
     const ScriptedEvent* event = headless::detail::EventOf(message);
@@ -108,7 +109,7 @@ void TranslateAndDispatch(const PlatformMessage& message)
     s.procedure(s.procedureContext, windowEvent);   // default processing has nothing to do here
 }
 
-void PostQuit(int32_t exitCode)
+void live::PostQuit(int32_t exitCode)
 {
     ScriptedEvent quit{ScriptedEvent::Kind::Quit, {}, 0, {}, exitCode, 0, std::nullopt};
     state().queue.push_back(quit);

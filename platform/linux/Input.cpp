@@ -1,6 +1,7 @@
 // Device registration, the report a raw-input message carries, and game controllers with SDL's
 // game-controller interface mapped onto XInput's state record. Implements platform/Input.h.
 #include "platform/Input.h"
+#include "platform/Live.h"
 #include "platform/linux/Backend.h"
 #include "platform/linux/Controllers.h"
 #include "platform/linux/LinuxCommon.h"
@@ -108,7 +109,7 @@ Result RegisterRawDevices(const RawDeviceRegistration* devices, uint32_t count)
     return 0;
 }
 
-RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report)
+RawInputRead live::ReadRawInput(const PlatformMessage& message, RawInputReport& report)
 {
     const linux_backend::NativeMessage& native = linux_backend::NativeOf(message);
     if (message.kind != MessageKind::RawInput || native.what != linux_backend::NativeMessage::What::RawInput)
@@ -117,7 +118,7 @@ RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report
     return {RawInputRead::Outcome::Read, 0};
 }
 
-uint32_t ReadControllerState(uint32_t userIndex, ControllerState& state)
+uint32_t live::ReadControllerState(uint32_t userIndex, ControllerState& state)
 {
     if (userIndex >= linux_backend::state.controllers.size())
         return kErrorBadArguments;

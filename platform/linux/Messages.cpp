@@ -1,6 +1,7 @@
 // SDL events in, Windows-shaped messages out: PeekNextMessage, TranslateAndDispatch, PostQuit.
 // Implements the message-queue half of platform/Window.h.
 #include "platform/linux/Messages.h"
+#include "platform/Live.h"
 #include "platform/linux/Backend.h"
 #include "platform/linux/Controllers.h"
 #include "platform/linux/LinuxCommon.h"
@@ -156,7 +157,7 @@ const NativeMessage& NativeOf(const PlatformMessage& message)
 
 using linux_backend::NativeMessage;
 
-bool PeekNextMessage(PlatformMessage& message)
+bool live::PeekNextMessage(PlatformMessage& message)
 {
     SDL_Event event;
     while (linux_backend::state.queue.empty() && SDL_WasInit(SDL_INIT_VIDEO) && SDL_PollEvent(&event))
@@ -179,7 +180,7 @@ bool PeekNextMessage(PlatformMessage& message)
     return false;
 }
 
-void TranslateAndDispatch(const PlatformMessage& message)
+void live::TranslateAndDispatch(const PlatformMessage& message)
 {
     const WindowProcedure& programProcedure = linux_backend::state.programProcedure;
     void* const& programContext = linux_backend::state.programContext;
@@ -213,7 +214,7 @@ void TranslateAndDispatch(const PlatformMessage& message)
     }
 }
 
-void PostQuit(int32_t exitCode)
+void live::PostQuit(int32_t exitCode)
 {
     linux_backend::state.quitPosted = true;
     linux_backend::state.quitCode = exitCode;

@@ -1,6 +1,7 @@
 // Clocks and process / system figures from /proc and the C library, in the units of their
 // Windows counterparts (milliseconds, 100-ns ticks, bytes). Implements platform/System.h.
 #include "platform/System.h"
+#include "platform/Live.h"
 #include "platform/linux/Backend.h"
 #include "platform/linux/SystemErrors.h"
 #include <cerrno>
@@ -20,13 +21,13 @@ constexpr uint64_t kTicksPerSecond = 10'000'000;   // 100-ns units
 
 } // namespace
 
-int64_t ElapsedClockMs()
+int64_t live::ElapsedClockMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - linux_backend::state.programStart)
         .count();
 }
 
-uint64_t TickCountMs()
+uint64_t live::TickCountMs()
 {
     // Time since boot, sleep included, cut to 32 bits like GetTickCount's.
     timespec now{};
@@ -35,7 +36,7 @@ uint64_t TickCountMs()
     return ms & 0xFFFFFFFFu;
 }
 
-bool ReadSystemTimes(uint64_t& idle, uint64_t& kernel, uint64_t& user)
+bool live::ReadSystemTimes(uint64_t& idle, uint64_t& kernel, uint64_t& user)
 {
     std::ifstream file("/proc/stat");
     std::string label;
@@ -54,7 +55,7 @@ bool ReadSystemTimes(uint64_t& idle, uint64_t& kernel, uint64_t& user)
     return true;
 }
 
-bool ReadProcessTimes(uint64_t& kernel, uint64_t& user)
+bool live::ReadProcessTimes(uint64_t& kernel, uint64_t& user)
 {
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) != 0)
@@ -67,7 +68,7 @@ bool ReadProcessTimes(uint64_t& kernel, uint64_t& user)
     return true;
 }
 
-bool ReadWorkingSetSize(uint32_t& bytes)
+bool live::ReadWorkingSetSize(uint32_t& bytes)
 {
     // The resident pages are what Windows calls the working set.
     std::ifstream file("/proc/self/statm");
@@ -84,7 +85,7 @@ bool ReadWorkingSetSize(uint32_t& bytes)
     return true;
 }
 
-Result ReadTotalPhysicalMemory(uint64_t& bytes)
+Result live::ReadTotalPhysicalMemory(uint64_t& bytes)
 {
     std::ifstream file("/proc/meminfo");
     if (!file)

@@ -1,6 +1,7 @@
 // The main window with SDL2: creation, showing, the desktop size, the cursor and message boxes.
 // Implements platform/Window.h (the message queue is in Messages.cpp).
 #include "platform/Window.h"
+#include "platform/Live.h"
 #include "platform/linux/Backend.h"
 #include "platform/linux/LinuxCommon.h"
 #include "platform/linux/Messages.h"
@@ -48,7 +49,7 @@ SDL_Window* MainWindow() { return state.mainWindow; }
 
 using linux_backend::state;
 
-void CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedure, void* context)
+void live::CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedure, void* context)
 {
     linux_backend::SetWindowProcedure(procedure, context);
     if (!linux_backend::EnsureVideo())
@@ -82,7 +83,7 @@ void ShowMainWindow(int showCommand)
     }
 }
 
-WindowRect DesktopRect()
+WindowRect live::DesktopRect()
 {
     SDL_DisplayMode mode{};
     if (!linux_backend::EnsureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0)

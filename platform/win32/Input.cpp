@@ -1,6 +1,7 @@
 // Raw keyboard, mouse and HID reports (RegisterRawInputDevices / GetRawInputData) and
 // XInput 9.1.0 controllers. Implements platform/Input.h.
 #include "platform/Input.h"
+#include "platform/Live.h"
 #include "platform/win32/Win32Common.h"
 #include <xinput.h>
 #include <cstring>
@@ -54,7 +55,7 @@ bool IsPointerPositionReport(const RAWMOUSE& mouse)
 
 } // namespace
 
-RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report)
+RawInputRead live::ReadRawInput(const PlatformMessage& message, RawInputReport& report)
 {
     MSG msg;
     std::memcpy(&msg, message.native, sizeof msg);
@@ -110,7 +111,7 @@ RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report
     return {RawInputRead::Outcome::Read, 0};
 }
 
-uint32_t ReadControllerState(uint32_t userIndex, ControllerState& state)
+uint32_t live::ReadControllerState(uint32_t userIndex, ControllerState& state)
 {
     XINPUT_STATE native = {};
     const DWORD result = XInputGetState(userIndex, &native);

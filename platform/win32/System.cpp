@@ -1,5 +1,6 @@
 // Clocks and process / system figures. Implements platform/System.h.
 #include "platform/System.h"
+#include "platform/Live.h"
 #include "platform/win32/Win32Common.h"
 #include <psapi.h>
 #include <ctime>
@@ -13,11 +14,11 @@ uint64_t Ticks(const FILETIME& time)
 } // namespace
 
 // The C runtime's clock() on Windows counts wall-clock time since the process started.
-int64_t ElapsedClockMs() { return static_cast<int64_t>(clock()) * 1000 / CLOCKS_PER_SEC; }
+int64_t live::ElapsedClockMs() { return static_cast<int64_t>(clock()) * 1000 / CLOCKS_PER_SEC; }
 
-uint64_t TickCountMs() { return GetTickCount(); }
+uint64_t live::TickCountMs() { return GetTickCount(); }
 
-bool ReadSystemTimes(uint64_t& idle, uint64_t& kernel, uint64_t& user)
+bool live::ReadSystemTimes(uint64_t& idle, uint64_t& kernel, uint64_t& user)
 {
     FILETIME idleTime, kernelTime, userTime;
     if (!GetSystemTimes(&idleTime, &kernelTime, &userTime))
@@ -28,7 +29,7 @@ bool ReadSystemTimes(uint64_t& idle, uint64_t& kernel, uint64_t& user)
     return true;
 }
 
-bool ReadProcessTimes(uint64_t& kernel, uint64_t& user)
+bool live::ReadProcessTimes(uint64_t& kernel, uint64_t& user)
 {
     FILETIME creation, exit, kernelTime, userTime;
     if (!GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernelTime, &userTime))
@@ -38,7 +39,7 @@ bool ReadProcessTimes(uint64_t& kernel, uint64_t& user)
     return true;
 }
 
-bool ReadWorkingSetSize(uint32_t& bytes)
+bool live::ReadWorkingSetSize(uint32_t& bytes)
 {
     PROCESS_MEMORY_COUNTERS counters = {};
     if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
@@ -49,7 +50,7 @@ bool ReadWorkingSetSize(uint32_t& bytes)
     return true;
 }
 
-Result ReadTotalPhysicalMemory(uint64_t& bytes)
+Result live::ReadTotalPhysicalMemory(uint64_t& bytes)
 {
     MEMORYSTATUSEX status = {};
     status.dwLength = sizeof status;

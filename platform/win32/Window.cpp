@@ -1,6 +1,7 @@
 // Window system: the main window and its procedure, the message queue, cursor, message boxes.
 // Implements platform/Window.h with RegisterClassExW / CreateWindowExW / PeekMessageW.
 #include "platform/Window.h"
+#include "platform/Live.h"
 #include "platform/win32/Backend.h"
 #include "platform/win32/Win32Common.h"
 #include <cstring>
@@ -38,7 +39,7 @@ static_assert(sizeof(MSG) <= sizeof(PlatformMessage::native), "a MSG must fit th
 
 HWND win32::MainWindow() { return state.mainWindow; }
 
-void CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedure, void* context)
+void live::CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedure, void* context)
 {
     state.programProcedure = procedure;
     state.programContext = context;
@@ -61,7 +62,7 @@ void CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedure, voi
 
 void ShowMainWindow(int showCommand) { ShowWindow(state.mainWindow, showCommand); }
 
-WindowRect DesktopRect()
+WindowRect live::DesktopRect()
 {
     RECT rect = {};
     GetWindowRect(GetDesktopWindow(), &rect);
@@ -81,7 +82,7 @@ void ShowMessageBox(const char16_t* text, const char16_t* caption)
     MessageBoxW(state.mainWindow, win32::Wide(text), win32::Wide(caption), MB_OK);
 }
 
-bool PeekNextMessage(PlatformMessage& message)
+bool live::PeekNextMessage(PlatformMessage& message)
 {
     MSG msg;
     if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -97,7 +98,7 @@ bool PeekNextMessage(PlatformMessage& message)
     return true;
 }
 
-void TranslateAndDispatch(const PlatformMessage& message)
+void live::TranslateAndDispatch(const PlatformMessage& message)
 {
     MSG msg;
     std::memcpy(&msg, message.native, sizeof msg);
@@ -105,4 +106,4 @@ void TranslateAndDispatch(const PlatformMessage& message)
     DispatchMessageW(&msg);
 }
 
-void PostQuit(int32_t exitCode) { PostQuitMessage(exitCode); }
+void live::PostQuit(int32_t exitCode) { PostQuitMessage(exitCode); }

@@ -1,0 +1,162 @@
+#pragma once
+// The session journal's file format, the only place it is described.
+//
+// All numbers are little-endian. A journal is a header and then records, one after another:
+//
+//   header   8 bytes   "GLMFJRNL"
+//            u16       format version (kFormatVersion)
+//            u16 n     the program's version, n bytes of ASCII ("0.1.0")
+//            u32 n     the config.ini the run used, n bytes as they were on disk
+//            u64       FNV-1a (64-bit) of those n bytes
+//   record   u8        kind (RecordKind)
+//            u16 n     payload size: fixed for each kind (the structs below, field by field)
+//            n bytes   payload
+//
+// Records come in the order the program read them. A frame's records end with its FrameEnd
+// record, and a journal ends with one: a file that stops anywhere else is truncated. Window
+// events are written where the window procedure heard them, which may be inside any other
+// reading (Windows sends some messages from within PeekMessage); a replay hands them to the
+// procedure before it answers the next reading.
+#include "platform/Input.h"
+#include "platform/Window.h"
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace journal {
+
+inline constexpr char kMagic[8] = {'G', 'L', 'M', 'F', 'J', 'R', 'N', 'L'};
+inline constexpr uint16_t kFormatVersion = 1;
+// Nothing this program records comes near it; a larger file is not a journal of ours.
+inline constexpr uint64_t kMaxFileBytes = uint64_t{1} << 31;
+inline constexpr size_t kDigestParts = 16;
+
+enum class RecordKind : uint8_t {
+    Clock = 1, TickCount, SystemTimes, ProcessTimes, WorkingSet, TotalMemory, Desktop,
+    Message, WindowEvent, Dispatched, RawInput, Controller, FrameEnd,
+};
+
+// Each payload lists its fields once, in file order, for the writer, the reader and the size.
+struct ClockReading {          // ElapsedClockMs
+    static constexpr RecordKind kKind = RecordKind::Clock;
+    int64_t ms = 0;
+    template <class Io> void Fields(Io& io) { io(ms); }
+};
+struct TickCountReading {      // TickCountMs
+    static constexpr RecordKind kKind = RecordKind::TickCount;
+    uint64_t ms = 0;
+    template <class Io> void Fields(Io& io) { io(ms); }
+};
+struct SystemTimesReading {    // ReadSystemTimes
+    static constexpr RecordKind kKind = RecordKind::SystemTimes;
+    bool ok = false;
+    uint64_t idle = 0, kernel = 0, user = 0;
+    template <class Io> void Fields(Io& io) { io(ok), io(idle), io(kernel), io(user); }
+};
+struct ProcessTimesReading {   // ReadProcessTimes
+    static constexpr RecordKind kKind = RecordKind::ProcessTimes;
+    bool ok = false;
+    uint64_t kernel = 0, user = 0;
+    template <class Io> void Fields(Io& io) { io(ok), io(kernel), io(user); }
+};
+struct WorkingSetReading {     // ReadWorkingSetSize
+    static constexpr RecordKind kKind = RecordKind::WorkingSet;
+    bool ok = false;
+    uint32_t bytes = 0;
+    template <class Io> void Fields(Io& io) { io(ok), io(bytes); }
+};
+struct TotalMemoryReading {    // ReadTotalPhysicalMemory
+    static constexpr RecordKind kKind = RecordKind::TotalMemory;
+    int32_t result = 0;
+    uint64_t bytes = 0;
+    template <class Io> void Fields(Io& io) { io(result), io(bytes); }
+};
+struct DesktopReading {        // DesktopRect
+    static constexpr RecordKind kKind = RecordKind::Desktop;
+    WindowRect rect;
+    template <class Io> void Fields(Io& io) { io(rect.left), io(rect.top), io(rect.right), io(rect.bottom); }
+};
+struct MessageReading {        // PeekNextMessage; the message's own bytes are the backend's and stay out
+    static constexpr RecordKind kKind = RecordKind::Message;
+    bool got = false;
+    MessageKind kind = MessageKind::Other;
+    int32_t exitCode = 0;
+    template <class Io> void Fields(Io& io) { io(got), io(kind), io(exitCode); }
+};
+struct WindowEventReading {    // what the window procedure was told
+    static constexpr RecordKind kKind = RecordKind::WindowEvent;
+    WindowEvent event;
+    template <class Io> void Fields(Io& io) { io(event.kind), io(event.virtualKey); }
+};
+struct DispatchedReading {     // TranslateAndDispatch returned: its window events are all before it
+    static constexpr RecordKind kKind = RecordKind::Dispatched;
+    template <class Io> void Fields(Io&) {}
+};
+struct RawInputReading {       // ReadRawInput
+    static constexpr RecordKind kKind = RecordKind::RawInput;
+    RawInputRead read;
+    RawInputReport report;
+    template <class Io> void Fields(Io& io)
+    {
+        io(read.outcome), io(read.lastError), io(report.type), io(report.keyboard.virtualKey),
+            io(report.keyboard.message), io(report.mouse.buttonFlags), io(report.mouse.buttonData),
+            io(report.mouse.lastX), io(report.mouse.lastY);
+    }
+};
+struct ControllerReading {     // ReadControllerState
+    static constexpr RecordKind kKind = RecordKind::Controller;
+    uint32_t userIndex = 0;
+    uint32_t result = 0;
+    ControllerState state;
+    template <class Io> void Fields(Io& io)
+    {
+        io(userIndex), io(result), io(state.packetNumber), io(state.buttons), io(state.leftTrigger),
+            io(state.rightTrigger), io(state.thumbLX), io(state.thumbLY), io(state.thumbRX), io(state.thumbRY);
+    }
+};
+struct FrameEndReading {       // the program's state after the frame, hashed part by part
+    static constexpr RecordKind kKind = RecordKind::FrameEnd;
+    uint32_t frame = 0;
+    std::array<uint64_t, kDigestParts> parts{};
+    template <class Io> void Fields(Io& io)
+    {
+        io(frame);
+        for (uint64_t& part : parts)
+            io(part);
+    }
+};
+
+using Record = std::variant<ClockReading, TickCountReading, SystemTimesReading, ProcessTimesReading,
+                            WorkingSetReading, TotalMemoryReading, DesktopReading, MessageReading,
+                            WindowEventReading, DispatchedReading, RawInputReading, ControllerReading,
+                            FrameEndReading>;
+
+// A human name for a record's kind, for the replay's messages ("a clock reading").
+const char* DescribeKind(RecordKind kind);
+RecordKind KindOf(const Record& record);
+
+struct Header {
+    std::string programVersion;
+    std::string configText;
+};
+
+// Appends the encoded header or record to out.
+void AppendHeader(std::string& out, const Header& header);
+void AppendRecord(std::string& out, const Record& record);
+
+struct Journal {
+    Header header;
+    std::vector<Record> records;
+    uint32_t frames = 0;   // FrameEnd records
+};
+
+// Reads a whole journal. On any fault: false and error says what is wrong and where (a byte
+// offset); nothing else is changed then.
+bool ParseJournal(std::string_view bytes, Journal& journal, std::string& error);
+
+uint64_t Fnv1a(const void* data, size_t size, uint64_t hash = 14695981039346656037ull);
+
+} // namespace journal

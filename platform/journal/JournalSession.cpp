@@ -1,0 +1,614 @@
+// The session journal in front of the backend: the names of platform/System.h, Window.h,
+// Input.h and Ini.h that read from outside, each passed through to live::, written down while
+// recording, or answered from the journal while replaying. Implements platform/Journal.h.
+#include "platform/Console.h"
+#include "platform/Ini.h"
+#include "platform/Journal.h"
+#include "platform/Live.h"
+#include "platform/System.h"
+#include "platform/journal/JournalFormat.h"
+#include "platform/portable/IniFile.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+using namespace journal;
+
+namespace {
+
+const char16_t* const kConfigFile = u".\\config.ini";
+
+enum class Mode { Off, Recording, Replaying };
+
+struct Recorder {
+    std::filesystem::path path;
+    std::u16string shownPath;
+    std::FILE* file = nullptr;
+    std::string pending;          // the frame being read, written out whole at its end
+    uint64_t written = 0;         // bytes on disk, all of them whole frames (and the header)
+    uint32_t frame = 0;           // frames read so far
+    uint32_t framesOnDisk = 0;
+    bool failed = false;
+    // An ordinary message's reading is dropped again when its dispatch told the program
+    // nothing: most of a Windows queue is paint and timer traffic the program ignores.
+    size_t otherMessageMark = std::string::npos;
+};
+
+struct Replayer {
+    Journal journal;
+    IniFile config;
+    size_t next = 0;
+    uint32_t frame = 0;           // frames compared so far
+    bool ended = false;           // the journal has nothing more to answer with
+    bool quitDelivered = false;
+    bool stoppedByPlayer = false;
+    std::optional<uint32_t> differsFrom;
+    std::string difference;
+    int64_t lastClock = 0;
+    uint64_t lastTick = 0;
+};
+
+struct Session {
+    Mode mode = Mode::Off;
+    WindowProcedure procedure = nullptr;
+    void* context = nullptr;
+    Recorder recorder;
+    Replayer replayer;
+};
+
+Session& session()
+{
+    static Session s;
+    return s;
+}
+
+bool Recording() { return session().mode == Mode::Recording; }
+bool Replaying() { return session().mode == Mode::Replaying; }
+
+std::u16string Widen(std::string_view text)
+{
+    return std::u16string(text.begin(), text.end());   // the journal's own texts are ASCII
+}
+
+void Say(const std::u16string& line)
+{
+    const std::u16string text = line + u"\n";
+    WriteConsoleText(text.data(), text.size());
+}
+
+// ---- recording ---------------------------------------------------------------------------
+
+void Write(const Record& record)
+{
+    Recorder& r = session().recorder;
+    if (!r.failed)
+        AppendRecord(r.pending, record);
+}
+
+std::FILE* OpenForWriting(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"wb");
+#else
+    return std::fopen(path.c_str(), "wb");
+#endif
+}
+
+// Writes the pending bytes after the whole frames already there. When that fails the file is
+// cut back to those frames, so what is on disk is always a journal a replay takes.
+void Flush()
+{
+    Recorder& r = session().recorder;
+    if (r.failed || r.pending.empty())
+        return;
+    const bool ok = std::fwrite(r.pending.data(), 1, r.pending.size(), r.file) == r.pending.size() &&
+                    std::fflush(r.file) == 0;
+    if (ok) {
+        r.written += r.pending.size();
+        r.framesOnDisk = r.frame;
+        r.pending.clear();
+        return;
+    }
+    const int error = errno;
+    r.failed = true;
+    r.pending.clear();
+    std::fclose(r.file);
+    r.file = nullptr;
+    std::error_code ignored;
+    std::filesystem::resize_file(r.path, r.written, ignored);
+    Say(u"Journal: writing " + r.shownPath + u" failed (" + Widen(std::strerror(error)) + u"); the game goes on, and the journal keeps the " +
+        Widen(std::to_string(r.framesOnDisk)) + u" whole frames written before.");
+}
+
+bool RecordingProcedure(void* context, const WindowEvent& event)
+{
+    // Other events change nothing in the program, so they are not worth a record.
+    if (event.kind != WindowEventKind::Other)
+        Write(WindowEventReading{event});
+    return session().procedure(context, event);
+}
+
+// ---- replaying ---------------------------------------------------------------------------
+
+void EndReplay() { session().replayer.ended = true; }
+
+// Events the procedure heard before the next reading are told again, in their order.
+void TellWindowEvents()
+{
+    Session& s = session();
+    Replayer& r = s.replayer;
+    while (!r.ended && r.next < r.journal.records.size()) {
+        const auto* event = std::get_if<WindowEventReading>(&r.journal.records[r.next]);
+        if (!event)
+            return;
+        ++r.next;
+        if (s.procedure)
+            s.procedure(s.context, event->event);
+    }
+}
+
+// The next reading, which must be of the kind the program asks for. A different kind means the
+// program went another way than the recorded run: that is where the replay stops matching.
+template <class T> const T* Next()
+{
+    Replayer& r = session().replayer;
+    TellWindowEvents();
+    if (r.ended)
+        return nullptr;
+    if (r.next >= r.journal.records.size()) {
+        EndReplay();
+        return nullptr;
+    }
+    const Record& record = r.journal.records[r.next];
+    if (const auto* reading = std::get_if<T>(&record)) {
+        ++r.next;
+        return reading;
+    }
+    if (!r.differsFrom) {
+        r.differsFrom = r.frame;
+        r.difference = std::string("the program asked for ") + DescribeKind(T::kKind) + " where the journal holds " +
+                       DescribeKind(KindOf(record));
+    }
+    EndReplay();
+    return nullptr;
+}
+
+// The live window still gets its messages, so it stays responsive, but the program hears
+// nothing of them: only closing it or Escape ends the replay.
+bool ReplayLiveProcedure(void*, const WindowEvent& event)
+{
+    Replayer& r = session().replayer;
+    if (event.kind == WindowEventKind::Destroy || (event.kind == WindowEventKind::KeyDown && event.virtualKey == 0x1B)) {
+        if (!r.ended)
+            r.stoppedByPlayer = true;
+        EndReplay();
+    }
+    return event.kind != WindowEventKind::Destroy && event.kind != WindowEventKind::MenuKey;
+}
+
+void DrainLiveQueue()
+{
+    PlatformMessage message;
+    while (live::PeekNextMessage(message)) {
+        if (message.kind == MessageKind::Quit) {
+            session().replayer.stoppedByPlayer = !session().replayer.ended;
+            EndReplay();
+        }
+        else
+            live::TranslateAndDispatch(message);
+    }
+}
+
+std::optional<std::u16string> ReplayedConfigValue(const char16_t* section, const char16_t* key)
+{
+    if (!section || !key)
+        return std::nullopt;
+    return session().replayer.config.Find(section, key);
+}
+
+// ---- starting ------------------------------------------------------------------------------
+
+std::u16string ReadJournalKey(const char16_t* key)
+{
+    char16_t buffer[1024] = {};
+    live::IniReadString(u"journal", key, u"", buffer, 1024, kConfigFile);
+    return buffer;
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, uint64_t limit)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > limit)
+        return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+JournalStart StartRecording(const std::u16string& shownPath, const char* programVersion)
+{
+    Session& s = session();
+    Recorder& r = s.recorder;
+    r = Recorder{};
+    r.path = std::filesystem::path(shownPath);
+    r.shownPath = shownPath;
+    s.mode = Mode::Recording;
+    Header header;
+    header.programVersion = programVersion;
+    header.configText = live::IniFileBytes(kConfigFile).value_or("");
+    AppendHeader(r.pending, header);
+    r.file = OpenForWriting(r.path);
+    if (!r.file) {
+        const int error = errno;
+        r.failed = true;
+        return {JournalStart::Outcome::Recording, u"Journal: cannot write " + shownPath + u" (" +
+                                                      Widen(std::strerror(error)) + u"); the game goes on without it."};
+    }
+    // The header goes out with the first frame, once the console can say what became of it.
+    return {JournalStart::Outcome::Recording, u"Journal: recording to " + shownPath};
+}
+
+JournalStart StartReplaying(const std::u16string& shownPath, const char* programVersion)
+{
+    const auto failed = [&](const std::string& why) {
+        return JournalStart{JournalStart::Outcome::Failed,
+                            u"The journal " + shownPath + u" cannot be replayed: " + Widen(why) + u"."};
+    };
+    const auto bytes = ReadWholeFile(std::filesystem::path(shownPath), kMaxFileBytes);
+    if (!bytes)
+        return failed("it cannot be read, or it is larger than any journal");
+    Journal journal;
+    std::string error;
+    if (!ParseJournal(*bytes, journal, error))
+        return failed(error);
+    if (journal.header.programVersion != programVersion)
+        return failed("it was recorded by Glimmerfen " + journal.header.programVersion + ", this is " + programVersion);
+    Session& s = session();
+    s.replayer = Replayer{};
+    s.replayer.config = IniFile::Parse(journal.header.configText);
+    s.replayer.journal = std::move(journal);
+    s.mode = Mode::Replaying;
+    return {JournalStart::Outcome::Replaying, u"Journal: replaying " + shownPath + u", " +
+                                                  Widen(std::to_string(s.replayer.journal.frames)) + u" frames"};
+}
+
+} // namespace
+
+// ---- the program's side ----------------------------------------------------------------------
+
+void FrameDigest::Add(const char* name, uint64_t hash)
+{
+    if (count < kMaxParts) {
+        names[count] = name;
+        hashes[count] = hash;
+        ++count;
+    }
+}
+
+uint64_t DigestStart() { return 14695981039346656037ull; }
+uint64_t DigestBytes(const void* data, size_t size, uint64_t hash) { return Fnv1a(data, size, hash); }
+
+JournalStart StartJournal(const char* programVersion)
+{
+    session() = Session{};
+    const std::u16string record = ReadJournalKey(u"Record");
+    const std::u16string replay = ReadJournalKey(u"Replay");
+    if (!record.empty() && !replay.empty())
+        return {JournalStart::Outcome::Failed,
+                u"config.ini sets both Record and Replay in [journal]: a run either records or replays, not both."};
+    if (!record.empty())
+        return StartRecording(record, programVersion);
+    if (!replay.empty())
+        return StartReplaying(replay, programVersion);
+    return {};
+}
+
+void EndJournalFrame(const FrameDigest& digest)
+{
+    Session& s = session();
+    if (s.mode == Mode::Recording) {
+        FrameEndReading end{s.recorder.frame, {}};
+        std::copy(digest.hashes.begin(), digest.hashes.end(), end.parts.begin());
+        Write(end);
+        ++s.recorder.frame;
+        Flush();
+    } else if (s.mode == Mode::Replaying) {
+        Replayer& r = s.replayer;
+        const auto* end = Next<FrameEndReading>();
+        if (!end)
+            return;
+        if (!r.differsFrom) {
+            std::string parts;
+            for (uint32_t i = 0; i < digest.count; ++i)
+                if (digest.hashes[i] != end->parts[i])
+                    parts += (parts.empty() ? "" : ", ") + std::string(digest.names[i]);
+            if (!parts.empty()) {
+                r.differsFrom = r.frame;
+                r.difference = parts;
+            }
+        }
+        ++r.frame;
+    }
+}
+
+JournalVerdict FinishJournal()
+{
+    Session& s = session();
+    JournalVerdict verdict;
+    if (s.mode == Mode::Recording) {
+        // Whole frames are on disk already; a frame begun and not ended is no use to a replay.
+        if (s.recorder.file)
+            std::fclose(s.recorder.file);
+        s.recorder.file = nullptr;
+    } else if (s.mode == Mode::Replaying) {
+        Replayer& r = s.replayer;
+        if (!r.differsFrom && !r.stoppedByPlayer && r.next < r.journal.records.size()) {
+            r.differsFrom = r.frame;
+            r.difference = std::string("the program ended where the journal holds ") +
+                           DescribeKind(KindOf(r.journal.records[r.next]));
+        }
+        verdict.replayed = true;
+        verdict.match = !r.differsFrom;
+        const std::u16string frames = Widen(std::to_string(r.frame));
+        if (r.differsFrom)
+            verdict.line = u"Replay: digests differ from frame " + Widen(std::to_string(*r.differsFrom)) + u" (" +
+                           Widen(r.difference) + u")";
+        else if (r.stoppedByPlayer)
+            verdict.line = u"Replay: stopped after " + frames + u" of " + Widen(std::to_string(r.journal.frames)) +
+                           u" frames, all digests match";
+        else
+            verdict.line = u"Replay: " + frames + u" frames, all digests match";
+    }
+    s.mode = Mode::Off;
+    return verdict;
+}
+
+// ---- the readings ------------------------------------------------------------------------------
+
+int64_t ElapsedClockMs()
+{
+    switch (session().mode) {
+    case Mode::Off: return live::ElapsedClockMs();
+    case Mode::Recording: {
+        const int64_t ms = live::ElapsedClockMs();
+        Write(ClockReading{ms});
+        return ms;
+    }
+    case Mode::Replaying: break;
+    }
+    Replayer& r = session().replayer;
+    if (const auto* reading = Next<ClockReading>())
+        r.lastClock = reading->ms;
+    return r.lastClock;   // past the journal's end time stands still
+}
+
+uint64_t TickCountMs()
+{
+    switch (session().mode) {
+    case Mode::Off: return live::TickCountMs();
+    case Mode::Recording: {
+        const uint64_t ms = live::TickCountMs();
+        Write(TickCountReading{ms});
+        return ms;
+    }
+    case Mode::Replaying: break;
+    }
+    Replayer& r = session().replayer;
+    if (const auto* reading = Next<TickCountReading>())
+        r.lastTick = reading->ms;
+    return r.lastTick;
+}
+
+bool ReadSystemTimes(uint64_t& idle, uint64_t& kernel, uint64_t& user)
+{
+    if (Replaying()) {
+        const auto* reading = Next<SystemTimesReading>();
+        if (!reading || !reading->ok)
+            return false;
+        idle = reading->idle, kernel = reading->kernel, user = reading->user;
+        return true;
+    }
+    const bool ok = live::ReadSystemTimes(idle, kernel, user);
+    if (Recording())
+        Write(SystemTimesReading{ok, ok ? idle : 0, ok ? kernel : 0, ok ? user : 0});
+    return ok;
+}
+
+bool ReadProcessTimes(uint64_t& kernel, uint64_t& user)
+{
+    if (Replaying()) {
+        const auto* reading = Next<ProcessTimesReading>();
+        if (!reading || !reading->ok)
+            return false;
+        kernel = reading->kernel, user = reading->user;
+        return true;
+    }
+    const bool ok = live::ReadProcessTimes(kernel, user);
+    if (Recording())
+        Write(ProcessTimesReading{ok, ok ? kernel : 0, ok ? user : 0});
+    return ok;
+}
+
+bool ReadWorkingSetSize(uint32_t& bytes)
+{
+    if (Replaying()) {
+        const auto* reading = Next<WorkingSetReading>();
+        if (!reading || !reading->ok)
+            return false;
+        bytes = reading->bytes;
+        return true;
+    }
+    const bool ok = live::ReadWorkingSetSize(bytes);
+    if (Recording())
+        Write(WorkingSetReading{ok, ok ? bytes : 0});
+    return ok;
+}
+
+Result ReadTotalPhysicalMemory(uint64_t& bytes)
+{
+    if (Replaying()) {
+        if (const auto* reading = Next<TotalMemoryReading>()) {
+            if (reading->result >= 0)
+                bytes = reading->bytes;
+            return reading->result;
+        }
+        return live::ReadTotalPhysicalMemory(bytes);
+    }
+    const Result result = live::ReadTotalPhysicalMemory(bytes);
+    if (Recording())
+        Write(TotalMemoryReading{result, result >= 0 ? bytes : 0});
+    return result;
+}
+
+WindowRect DesktopRect()
+{
+    if (Replaying()) {
+        const auto* reading = Next<DesktopReading>();
+        return reading ? reading->rect : live::DesktopRect();
+    }
+    const WindowRect rect = live::DesktopRect();
+    if (Recording())
+        Write(DesktopReading{rect});
+    return rect;
+}
+
+void CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedure, void* context)
+{
+    Session& s = session();
+    s.procedure = procedure;
+    s.context = context;
+    switch (s.mode) {
+    case Mode::Off: live::CreateMainWindow(desc, procedure, context); return;
+    case Mode::Recording: live::CreateMainWindow(desc, &RecordingProcedure, context); return;
+    case Mode::Replaying: live::CreateMainWindow(desc, &ReplayLiveProcedure, context); return;
+    }
+}
+
+bool PeekNextMessage(PlatformMessage& message)
+{
+    Session& s = session();
+    if (s.mode == Mode::Off)
+        return live::PeekNextMessage(message);
+    if (s.mode == Mode::Recording) {
+        const bool got = live::PeekNextMessage(message);
+        if (got && message.kind == MessageKind::Other)
+            s.recorder.otherMessageMark = s.recorder.pending.size();
+        Write(MessageReading{got, message.kind, message.exitCode});
+        return got;
+    }
+    Replayer& r = s.replayer;
+    if (!r.ended) {
+        const auto* reading = Next<MessageReading>();
+        if (reading && !reading->got) {
+            DrainLiveQueue();
+            return false;
+        }
+        if (reading) {
+            message = PlatformMessage{};
+            message.kind = reading->kind;
+            message.exitCode = reading->exitCode;
+            return true;
+        }
+    }
+    // Out of readings, stopped by the player, or gone another way than the recorded run: the
+    // program ends the way a quit message ends it.
+    if (r.quitDelivered)
+        return false;
+    r.quitDelivered = true;
+    message = PlatformMessage{};
+    message.kind = MessageKind::Quit;
+    return true;
+}
+
+void TranslateAndDispatch(const PlatformMessage& message)
+{
+    Session& s = session();
+    if (s.mode == Mode::Replaying) {
+        if (!s.replayer.ended)
+            Next<DispatchedReading>();
+        return;
+    }
+    const size_t mark = s.recorder.otherMessageMark;
+    const size_t before = s.recorder.pending.size();
+    live::TranslateAndDispatch(message);
+    if (s.mode != Mode::Recording)
+        return;
+    s.recorder.otherMessageMark = std::string::npos;
+    if (mark != std::string::npos && s.recorder.pending.size() == before)
+        s.recorder.pending.resize(mark);   // nothing for the program in it
+    else
+        Write(DispatchedReading{});
+}
+
+void PostQuit(int32_t exitCode)
+{
+    // A replayed run's quit message is in the journal already.
+    if (!Replaying())
+        live::PostQuit(exitCode);
+}
+
+RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report)
+{
+    if (Replaying()) {
+        const auto* reading = Next<RawInputReading>();
+        if (!reading)
+            return {};
+        if (reading->read.outcome == RawInputRead::Outcome::Read)
+            report = reading->report;
+        return reading->read;
+    }
+    const RawInputRead read = live::ReadRawInput(message, report);
+    if (Recording())
+        Write(RawInputReading{read, read.outcome == RawInputRead::Outcome::Read ? report : RawInputReport{}});
+    return read;
+}
+
+uint32_t ReadControllerState(uint32_t userIndex, ControllerState& state)
+{
+    if (Replaying()) {
+        const auto* reading = Next<ControllerReading>();
+        if (!reading)
+            return 1167;   // ERROR_DEVICE_NOT_CONNECTED
+        if (reading->userIndex != userIndex) {
+            Replayer& r = session().replayer;
+            if (!r.differsFrom) {
+                r.differsFrom = r.frame;
+                r.difference = "the program read controller " + std::to_string(userIndex) +
+                               " where the journal holds controller " + std::to_string(reading->userIndex);
+            }
+            EndReplay();
+            return 1167;
+        }
+        if (reading->result == 0)
+            state = reading->state;
+        return reading->result;
+    }
+    const uint32_t result = live::ReadControllerState(userIndex, state);
+    if (Recording())
+        Write(ControllerReading{userIndex, result, result == 0 ? state : ControllerState{}});
+    return result;
+}
+
+int32_t IniReadInt(const char16_t* section, const char16_t* key, int32_t fallback, const char16_t* path)
+{
+    if (!Replaying())
+        return live::IniReadInt(section, key, fallback, path);
+    const auto value = ReplayedConfigValue(section, key);
+    return value ? IniValueToInt(*value, fallback) : fallback;
+}
+
+uint32_t IniReadString(const char16_t* section, const char16_t* key, const char16_t* fallback, char16_t* buffer,
+                       uint32_t capacity, const char16_t* path)
+{
+    if (!Replaying())
+        return live::IniReadString(section, key, fallback, buffer, capacity, path);
+    return CopyIniText(ReplayedConfigValue(section, key), fallback, buffer, capacity);
+}

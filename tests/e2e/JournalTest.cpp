@@ -1,0 +1,108 @@
+// The session journal in the real program: a session played with keys, mouse, a jump, R and F7
+// is recorded, then replayed, and every digest matches. With GLIMMERFEN_JOURNALS set (a folder
+// the end-to-end scripts share), the journal is left there for the other builds, and the
+// journals the other builds left are replayed here too, their verdicts printed.
+#include "Scene.h"
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <regex>
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+std::string Launch()
+{
+    const char* launch = std::getenv("GLIMMERFEN_LAUNCH");
+    return launch && std::string(launch) == "native" ? "native" : "wine";
+}
+
+// The journal's line in the console, without the terminal's control sequences.
+std::string ReplayLine(const std::string& log)
+{
+    const std::string text = std::regex_replace(log, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
+    std::smatch match;
+    std::string last;
+    for (auto at = text.cbegin(); std::regex_search(at, text.cend(), match, std::regex("Replay: [^\r\n]*"));
+         at = match.suffix().first)
+        last = match.str();
+    return last;
+}
+
+struct Replayed {
+    std::optional<int> exitCode;
+    std::string line, log;
+};
+
+Replayed Replay(const std::string& name, const std::string& journal)
+{
+    GameRun::Options options;
+    options.name = name;
+    options.config = std::string(kConfig) + "[journal]\nReplay=" + journal + "\n";
+    options.underPseudoTerminal = true;
+    GameRun run(options);
+    Replayed replayed;
+    replayed.exitCode = run.WaitForExit();
+    replayed.log = run.Log();
+    replayed.line = ReplayLine(replayed.log);
+    return replayed;
+}
+
+TEST(Journal, APlayedSessionReplaysWithEveryDigestMatching)
+{
+    GameRun::Options options;
+    options.name = "journal-record";
+    options.config = std::string(kConfig) + "[journal]\nRecord=session.journal\n";
+    options.underPseudoTerminal = true;
+    GameRun run(options);
+    ASSERT_TRUE(run.WaitForMainWindow()) << run.Log();
+    Image shot;
+    ASSERT_TRUE(run.WaitFor("ready", Ready, shot)) << Seen(shot, kKeyW);
+    run.Xdotool("keydown w");
+    run.WaitForFrames(30);
+    run.Xdotool("mousemove_relative -- 60 -20");
+    HoldForFrames(run, "space");
+    run.WaitForFrames(20);
+    run.Xdotool("keyup w");
+    run.Xdotool("mousedown 3");
+    run.Xdotool("mousemove_relative -- -30 25");
+    run.WaitForFrames(10);
+    run.Xdotool("mouseup 3");
+    HoldForFrames(run, "F7");
+    run.WaitForFrames(30);
+    HoldForFrames(run, "r");
+    run.WaitForFrames(30);
+    Quit(run);
+    const std::string journal = run.Folder() + "/session.journal";
+    ASSERT_TRUE(fs::exists(journal)) << run.Log();
+    const int frames = run.FramesPresented();
+
+    const Replayed replayed = Replay("journal-replay", journal);
+    ASSERT_TRUE(replayed.exitCode.has_value()) << replayed.log;
+    EXPECT_EQ(*replayed.exitCode, 0) << replayed.log;
+    EXPECT_TRUE(std::regex_match(replayed.line, std::regex("Replay: [0-9]+ frames, all digests match"))) << replayed.log;
+    const int replayedFrames = std::atoi(replayed.line.c_str() + 8);
+    EXPECT_GE(replayedFrames, frames - 2) << "the whole session was replayed";
+
+    const char* shared = std::getenv("GLIMMERFEN_JOURNALS");
+    if (!shared)
+        return;
+    fs::create_directories(shared);
+    fs::copy_file(journal, fs::path(shared) / (Launch() + ".journal"), fs::copy_options::overwrite_existing);
+    for (const auto& entry : fs::directory_iterator(shared)) {
+        if (entry.path().extension() != ".journal" || entry.path().stem() == Launch())
+            continue;
+        const Replayed other = Replay("journal-from-" + entry.path().stem().string(), entry.path().string());
+        // Across builds the figures are the finding, not a condition of this check.
+        std::cout << "[journal] " << entry.path().stem().string() << " build's journal replayed in the " << Launch()
+                  << " build: exit code " << (other.exitCode ? std::to_string(*other.exitCode) : "none") << ", "
+                  << (other.line.empty() ? "no verdict" : other.line) << std::endl;
+        ASSERT_TRUE(other.exitCode.has_value()) << other.log;
+        EXPECT_TRUE(*other.exitCode == 0 || *other.exitCode == 3) << other.log;
+    }
+}
+
+} // namespace
