@@ -42,6 +42,7 @@ struct JournalVerdict {
     bool replayed = false;
     bool match = true;
     std::u16string line;   // replayed: "Replay: ..." for the console
+    std::u16string timing; // replayed: how long the frames after the first took to draw
 };
 
 // Closes the journal; a replay's verdict.

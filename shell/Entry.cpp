@@ -158,6 +158,8 @@ int RunGame(App& app, int showCommand)
     ReleaseDevice(app.graphics, app.console);
     const JournalVerdict verdict = FinishJournal();
     if (verdict.replayed) {
+        if (!verdict.timing.empty())
+            SayOnConsole(verdict.timing);
         SayOnConsole(verdict.line);
         return verdict.match ? 0 : 3;
     }

@@ -50,6 +50,9 @@ struct Replayer {
     std::string difference;
     int64_t lastClock = 0;
     uint64_t lastTick = 0;
+    // The live clock at the end of the first and the last frame compared: how fast the
+    // replayed frames were drawn, for benchmarks that time two builds on the same frames.
+    int64_t firstFrameEndMs = 0, lastFrameEndMs = 0;
 };
 
 struct Session {
@@ -335,6 +338,10 @@ void EndJournalFrame(const FrameDigest& digest)
                 r.difference = parts;
             }
         }
+        if (r.frame == 0)
+            r.firstFrameEndMs = live::ElapsedClockMs();
+        else
+            r.lastFrameEndMs = live::ElapsedClockMs();
         ++r.frame;
     }
 }
@@ -366,6 +373,11 @@ JournalVerdict FinishJournal()
                            u" frames, all digests match";
         else
             verdict.line = u"Replay: " + frames + u" frames, all digests match";
+        if (r.frame > 1) {
+            const int64_t ms = r.lastFrameEndMs - r.firstFrameEndMs;
+            verdict.timing = u"Replay: frames 1 to " + Widen(std::to_string(r.frame - 1)) + u" drawn in " +
+                             Widen(std::to_string(ms)) + u" ms";
+        }
     }
     s.mode = Mode::Off;
     return verdict;
