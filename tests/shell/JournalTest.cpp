@@ -8,10 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sstream>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -20,7 +24,12 @@ using namespace journal;
 
 fs::path TempPath(const std::string& name)
 {
-    return fs::temp_directory_path() / ("glimmerfen-" + std::to_string(getpid()) + "-" + name);
+#ifdef _WIN32
+    const int process = _getpid();
+#else
+    const int process = getpid();
+#endif
+    return fs::temp_directory_path() / ("glimmerfen-" + std::to_string(process) + "-" + name);
 }
 
 std::string ReadFile(const fs::path& path)
@@ -335,16 +344,20 @@ TEST(Journal, ABadJournalOrBothKeysEndTheRunBeforeAnythingWithCode2)
 TEST(Journal, ARecordThatCannotBeWrittenLeavesTheGameRunningAndAJournalThatReplays)
 {
     // A folder that does not exist, and a disk that is full from the first byte: said once.
-    const struct {
+    struct Unwritable {
         std::string target;
         std::string lines;
-    } unwritable[] = {
+    };
+    std::vector<Unwritable> unwritable = {
         {TempPath("no-such-folder").string() + "/x.journal",
          "Journal: cannot write " + TempPath("no-such-folder").string() +
              "/x.journal (No such file or directory); the game goes on without it.\n"},
-        {"/dev/full", "Journal: recording to /dev/full\nJournal: writing /dev/full failed (No space left on device); "
-                      "the game goes on, and the journal keeps the 0 whole frames written before.\n"},
     };
+#ifndef _WIN32
+    unwritable.push_back({"/dev/full", "Journal: recording to /dev/full\nJournal: writing /dev/full failed (No space "
+                                       "left on device); the game goes on, and the journal keeps the 0 whole frames "
+                                       "written before.\n"});
+#endif
     for (const auto& c : unwritable) {
         SCOPED_TRACE(c.target);
         HeadlessRun run;
@@ -354,6 +367,7 @@ TEST(Journal, ARecordThatCannotBeWrittenLeavesTheGameRunningAndAJournalThatRepla
         EXPECT_EQ(NarrowAscii(headless::ConsoleText()), c.lines);
     }
 
+#ifndef _WIN32
     // A disk that fills up during the run: the file size limit stands in for it.
     const fs::path journal = TempPath("full-disk.journal");
     struct rlimit before;
@@ -382,6 +396,7 @@ TEST(Journal, ARecordThatCannotBeWrittenLeavesTheGameRunningAndAJournalThatRepla
     EXPECT_NE(line.find(" frames, all digests match"), std::string::npos) << line;
     EXPECT_EQ(line.find("Replay: 0 frames"), std::string::npos) << line;
     fs::remove(journal);
+#endif
 }
 
 } // namespace
