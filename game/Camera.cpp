@@ -85,6 +85,8 @@ void UpdateCamera(Simulation& sim, const InputState& input, const GameConfig& co
     if ((direction.x == 0.0f && direction.z == 0.0f) || !std::isfinite(Dot(direction, direction)))
         return;
     const Vec3 v = Normalize(direction);
-    cam.moveYaw = std::atan2(v.z, v.x);
+    // In double precision, then rounded: the single-precision atan2 of the C libraries differs
+    // between builds in the last bit for many angles, the rounded double almost never does.
+    cam.moveYaw = static_cast<float>(std::atan2(static_cast<double>(v.z), static_cast<double>(v.x)));
     view = LookToLH(cam.eye.current, direction, Vec3{0.0f, 1.0f, 0.0f});
 }

@@ -16,7 +16,12 @@ void UpdatePlatforms(Simulation& sim, double dt)
         t = 0.0;   // the overshoot is dropped, so a long frame never turns more than once
     const float a = static_cast<float>(t);
 
-    sim.sceneObjects[kPlat1]->setWorldMatrix(Translate(0.0f, 0.55f, 0.0f) * RotationY(a));
+    // Sine and cosine in double precision, then rounded: single-precision ones differ between
+    // the C libraries of the builds in the last bit for many angles (glibc's cosf is 0.513 ulp
+    // off where mingw-w64's is exact), and a replayed journal would then part ways here.
+    const float sinA = static_cast<float>(std::sin(static_cast<double>(a)));
+    const float cosA = static_cast<float>(std::cos(static_cast<double>(a)));
+    sim.sceneObjects[kPlat1]->setWorldMatrix(Translate(0.0f, 0.55f, 0.0f) * RotationYSinCos(sinA, cosA));
 
     const float slide = static_cast<float>(std::sin(static_cast<double>(a)));
     sim.sceneObjects[kPlat2]->setWorldMatrix(Translate(3.3f, 1.1f, 1.1f * slide));
