@@ -44,6 +44,62 @@ if [ -f "$journals/native.journal" ]; then
     code=0
     (cd "$folder" && timeout 600 script -qfec "wine '$build_win/glimmerfen.exe'" console.txt > /dev/null) || code=$?
     verdict "the native build's session in the Windows build under Wine" "$code" "$folder/console.txt"
-    wineserver -k 2>/dev/null || true
+    wineserver -w
+
+    # The same replayed frame photographed in both programs: each holds the journal's last frame.
+    photograph() {   # launch, folder
+        local folder=$2 replay=$journals/native.journal pid
+        mkdir -p "$folder"
+        cp -r "$repo/Shaders" "$folder/"
+        [ "$1" = wine ] && replay=$(winepath -w "$replay" 2>/dev/null)
+        printf '[display]\nWindowWidth=1440\nWindowHeight=900\nBorderless=1\n[journal]\nReplay=%s\nHold=1\n' "$replay" > "$folder/config.ini"
+        if [ "$1" = wine ]; then
+            (cd "$folder" && exec script -qfec "wine '$build_win/glimmerfen.exe'" console.txt > /dev/null) &
+        else
+            (cd "$folder" && exec "$build/glimmerfen-native" > console.txt 2>&1) &
+        fi
+        pid=$!
+        local i
+        for i in $(seq 1 600); do
+            grep -aq "holds its last frame" "$folder/console.txt" 2>/dev/null && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.5
+        done
+        sleep 1
+        import -window root "$folder/held.png"
+        local window
+        window=$(xdotool search --name '^Glimmerfen$' 2>/dev/null | head -n1 || true)
+        [ -n "$window" ] && xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
+        for i in $(seq 1 60); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        [ "$1" = wine ] && wineserver -w
+        grep -aq "holds its last frame" "$folder/console.txt"
+    }
+    if photograph native "$work/held-native" && photograph wine "$work/held-wine"; then
+        convert "$work/held-native/held.png" "$work/native.ppm"
+        convert "$work/held-wine/held.png" "$work/wine.ppm"
+        python3 - "$work/native.ppm" "$work/wine.ppm" <<'PY'
+import sys
+def read(path):
+    data = open(path, 'rb').read()
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at+1].isspace(): at += 1
+        end = at
+        while not data[end:end+1].isspace(): end += 1
+        fields.append(data[at:end]); at = end
+    return int(fields[1]), int(fields[2]), data[at+1:]
+w, h, a = read(sys.argv[1])
+_, _, b = read(sys.argv[2])
+# The scene (left of the input display) and the rest (input display, statistics panel).
+regions = {'scene (x < 900)': (0, 900), 'displays and panel (x >= 900)': (900, 1440)}
+for name, (x0, x1) in regions.items():
+    differ = sum(1 for y in range(900) for x in range(x0, x1) if a[(y*w+x)*3:(y*w+x)*3+3] != b[(y*w+x)*3:(y*w+x)*3+3])
+    print('[journals] held frame, native vs Wine, %s: %d of %d pixels differ (%.3f %%)' % (name, differ, (x1-x0)*900, 100.0*differ/((x1-x0)*900)))
+PY
+    else
+        echo "[journals] a held replay did not reach its last frame"; status=1
+    fi
 fi
 exit $status

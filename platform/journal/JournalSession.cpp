@@ -45,7 +45,10 @@ struct Replayer {
     uint32_t frame = 0;           // frames compared so far
     bool ended = false;           // the journal has nothing more to answer with
     bool quitDelivered = false;
-    bool stoppedByPlayer = false;
+    bool quitRequested = false;   // Escape, the window closed, or the system asked
+    bool stoppedByPlayer = false; // ... while the journal still had readings
+    bool hold = false;            // Hold=1: the last frame stays on the screen until then
+    bool holding = false;
     std::optional<uint32_t> differsFrom;
     std::string difference;
     int64_t lastClock = 0;
@@ -182,14 +185,19 @@ template <class T> const T* Next()
 
 // The live window still gets its messages, so it stays responsive, but the program hears
 // nothing of them: only closing it or Escape ends the replay.
-bool ReplayLiveProcedure(void*, const WindowEvent& event)
+void RequestQuit()
 {
     Replayer& r = session().replayer;
-    if (event.kind == WindowEventKind::Destroy || (event.kind == WindowEventKind::KeyDown && event.virtualKey == 0x1B)) {
-        if (!r.ended)
-            r.stoppedByPlayer = true;
-        EndReplay();
-    }
+    r.quitRequested = true;
+    if (!r.ended)
+        r.stoppedByPlayer = true;
+    EndReplay();
+}
+
+bool ReplayLiveProcedure(void*, const WindowEvent& event)
+{
+    if (event.kind == WindowEventKind::Destroy || (event.kind == WindowEventKind::KeyDown && event.virtualKey == 0x1B))
+        RequestQuit();
     return event.kind != WindowEventKind::Destroy && event.kind != WindowEventKind::MenuKey;
 }
 
@@ -197,10 +205,8 @@ void DrainLiveQueue()
 {
     PlatformMessage message;
     while (live::PeekNextMessage(message)) {
-        if (message.kind == MessageKind::Quit) {
-            session().replayer.stoppedByPlayer = !session().replayer.ended;
-            EndReplay();
-        }
+        if (message.kind == MessageKind::Quit)
+            RequestQuit();
         else
             live::TranslateAndDispatch(message);
     }
@@ -278,6 +284,7 @@ JournalStart StartReplaying(const std::u16string& shownPath, const char* program
     s.replayer = Replayer{};
     s.replayer.config = IniFile::Parse(journal.header.configText);
     s.replayer.journal = std::move(journal);
+    s.replayer.hold = live::IniReadInt(u"journal", u"Hold", 0, kConfigFile) != 0;
     s.mode = Mode::Replaying;
     return {JournalStart::Outcome::Replaying, u"Journal: replaying " + shownPath + u", " +
                                                   Widen(std::to_string(s.replayer.journal.frames)) + u" frames"};
@@ -523,12 +530,25 @@ bool PeekNextMessage(PlatformMessage& message)
             DrainLiveQueue();
             return false;
         }
+        // Held: the recorded quit is passed over; the rest of its pass is replayed as recorded.
+        if (reading && reading->kind == MessageKind::Quit && r.hold)
+            return PeekNextMessage(message);
         if (reading) {
             message = PlatformMessage{};
             message.kind = reading->kind;
             message.exitCode = reading->exitCode;
             return true;
         }
+    }
+    // Played out and held: nothing changes any more (the clock stands still, no input comes) but
+    // the live window, so both builds can be photographed on the same frame.
+    if (r.hold && !r.quitRequested && !r.differsFrom && r.next >= r.journal.records.size()) {
+        if (!r.holding)
+            Say(u"Journal: the replay holds its last frame; Escape ends it.");
+        r.holding = true;
+        DrainLiveQueue();
+        if (!r.quitRequested)
+            return false;
     }
     // Out of readings, stopped by the player, or gone another way than the recorded run: the
     // program ends the way a quit message ends it.

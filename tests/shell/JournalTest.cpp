@@ -120,14 +120,15 @@ struct Replayed {
     std::vector<float> trace;
     std::vector<headless::MessageBoxRecord> boxes;
     bool windowCreated = false;
+    uint32_t frames = 0;
 };
 
 // A replay on a machine that would read quite differently: another config on disk, other
 // keys pressed, another clock. None of it may reach the program.
-Replayed Replay(const fs::path& journal, std::function<void()> live = {})
+Replayed Replay(const fs::path& journal, std::function<void()> live = {}, const std::string& moreKeys = "")
 {
     HeadlessRun run;
-    run.Config("[display]\nWindowWidth=640\n[journal]\nReplay=" + journal.string() + "\n");
+    run.Config("[display]\nWindowWidth=640\n[journal]\nReplay=" + journal.string() + "\n" + moreKeys);
     headless::SetClock(5, 3);
     headless::At(30).KeyDown(0x53).Mouse(0, -500, 500);
     headless::At(31).WindowKeyDown(0x52);
@@ -136,6 +137,7 @@ Replayed Replay(const fs::path& journal, std::function<void()> live = {})
     const auto trace = Trace(run);
     Replayed replayed;
     replayed.exitCode = run.Run(100000);
+    replayed.frames = run.app->frameCounter;
     replayed.console = NarrowAscii(headless::ConsoleText());
     replayed.trace = *trace;
     replayed.boxes = headless::MessageBoxes();
@@ -217,7 +219,7 @@ TEST(Journal, AReplayThatGoesAnotherWaySaysFromWhichFrameAndWhat)
     fs::remove(recorded.journal);
 }
 
-TEST(Journal, EscapeOrClosingTheWindowStopsAReplay)
+TEST(Journal, EscapeOrClosingTheWindowStopsAReplayOrEndsAHeldOne)
 {
     const Recorded recorded = RecordAMinute("stopped.journal", 240);
     for (auto stop : {std::function<void()>([] { headless::At(50).WindowKeyDown(0x1B); }),
@@ -228,6 +230,20 @@ TEST(Journal, EscapeOrClosingTheWindowStopsAReplay)
         EXPECT_NE(replayed.console.find(" of " + std::to_string(recorded.frames) + " frames, all digests match"),
                   std::string::npos);
     }
+
+    // Held, the last frame stays as it was (nothing moves, no input counts) until Escape.
+    const Replayed held = Replay(recorded.journal, [] { headless::At(400).WindowKeyDown(0x1B); }, "Hold=1\n");
+    EXPECT_EQ(held.exitCode, 0);
+    EXPECT_EQ(ReplayLine(held.console), "Replay: " + std::to_string(recorded.frames) + " frames, all digests match");
+    EXPECT_NE(held.console.find("Journal: the replay holds its last frame; Escape ends it.\n"), std::string::npos);
+    EXPECT_GT(held.frames, 390u);
+    const size_t perFrame = recorded.trace.size() / recorded.frames;
+    ASSERT_GT(held.trace.size(), 390 * perFrame);
+    EXPECT_EQ(std::memcmp(held.trace.data(), recorded.trace.data(), recorded.trace.size() * sizeof(float)), 0);
+    // The first held pass shows the state the last recorded frame left behind.
+    const float* last = held.trace.data() + recorded.trace.size();
+    for (size_t frame = recorded.frames + 1; frame < 390; ++frame)
+        ASSERT_EQ(std::memcmp(held.trace.data() + frame * perFrame, last, perFrame * sizeof(float)), 0) << frame;
     fs::remove(recorded.journal);
 }
 
