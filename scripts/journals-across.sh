@@ -77,27 +77,17 @@ if [ -f "$journals/native.journal" ]; then
         grep -aq "holds its last frame" "$folder/console.txt"
     }
     if photograph native "$work/held-native" && photograph wine "$work/held-wine"; then
-        convert "$work/held-native/held.png" "$work/native.ppm"
-        convert "$work/held-wine/held.png" "$work/wine.ppm"
-        python3 - "$work/native.ppm" "$work/wine.ppm" <<'PY'
-import sys
-def read(path):
-    data = open(path, 'rb').read()
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at+1].isspace(): at += 1
-        end = at
-        while not data[end:end+1].isspace(): end += 1
-        fields.append(data[at:end]); at = end
-    return int(fields[1]), int(fields[2]), data[at+1:]
-w, h, a = read(sys.argv[1])
-_, _, b = read(sys.argv[2])
-# The scene (left of the input display) and the rest (input display, statistics panel).
-regions = {'scene (x < 900)': (0, 900), 'displays and panel (x >= 900)': (900, 1440)}
-for name, (x0, x1) in regions.items():
-    differ = sum(1 for y in range(900) for x in range(x0, x1) if a[(y*w+x)*3:(y*w+x)*3+3] != b[(y*w+x)*3:(y*w+x)*3+3])
-    print('[journals] held frame, native vs Wine, %s: %d of %d pixels differ (%.3f %%)' % (name, differ, (x1-x0)*900, 100.0*differ/((x1-x0)*900)))
-PY
+        # The scene (left of the input display) and the rest (the input display and the panel).
+        for region in "scene (x < 900):900x900+0+0" "input display and panel (x >= 900):540x900+900+0"; do
+            name=${region%%:*} crop=${region##*:}
+            convert "$work/held-native/held.png" -crop "$crop" +repage "$work/native-region.png"
+            convert "$work/held-wine/held.png" -crop "$crop" +repage "$work/wine-region.png"
+            differ=$(compare -metric AE "$work/native-region.png" "$work/wine-region.png" null: 2>&1 || true)
+            [[ $differ =~ ^[0-9]+$ ]] || { echo "[journals] the pictures could not be compared: $differ"; status=1; continue; }
+            total=$(( ${crop%%x*} * 900 ))
+            awk -v n="$name" -v d="$differ" -v t="$total" \
+                'BEGIN { printf "[journals] held frame, native vs Wine, %s: %d of %d pixels differ (%.3f %%)\n", n, d, t, 100 * d / t }'
+        done
     else
         echo "[journals] a held replay did not reach its last frame"; status=1
     fi
