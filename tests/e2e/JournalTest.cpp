@@ -1,5 +1,5 @@
-// The session journal in the real program: a session played with keys, mouse, a jump, R and F7
-// is recorded, then replayed, and every digest matches. With GLIMMERFEN_JOURNALS set (a folder
+// The session journal in the real program: a minute played with keys, mouse, wheel, jumps, R, F7
+// and the followed object stepped is recorded, then replayed three times, and every digest matches. With GLIMMERFEN_JOURNALS set (a folder
 // the end-to-end scripts share), the journal is left there for the other builds, and the
 // journals the other builds left are replayed here too, their verdicts printed.
 #include "Scene.h"
@@ -51,7 +51,10 @@ Replayed Replay(const std::string& name, const std::string& journal)
     return replayed;
 }
 
-TEST(Journal, APlayedSessionReplaysWithEveryDigestMatching)
+// A minute of play at 60 frames a second: the script goes round until the game has drawn this many.
+constexpr int kSessionFrames = 3600;
+
+TEST(Journal, APlayedMinuteReplaysThreeTimesWithEveryDigestMatching)
 {
     GameRun::Options options;
     options.name = "journal-record";
@@ -61,31 +64,49 @@ TEST(Journal, APlayedSessionReplaysWithEveryDigestMatching)
     ASSERT_TRUE(run.WaitForMainWindow()) << run.Log();
     Image shot;
     ASSERT_TRUE(run.WaitFor("ready", Ready, shot)) << Seen(shot, kKeyW);
-    run.Xdotool("keydown w");
-    run.WaitForFrames(30);
-    run.Xdotool("mousemove_relative -- 60 -20");
-    HoldForFrames(run, "space");
-    run.WaitForFrames(20);
-    run.Xdotool("keyup w");
-    run.Xdotool("mousedown 3");
-    run.Xdotool("mousemove_relative -- -30 25");
-    run.WaitForFrames(10);
-    run.Xdotool("mouseup 3");
-    HoldForFrames(run, "F7");
-    run.WaitForFrames(30);
-    HoldForFrames(run, "r");
-    run.WaitForFrames(30);
+    // Walking, sprinting and jumping, the camera turned and zoomed, the debug view, the followed
+    // object stepped and the scene reset: each step held for frames, not for time.
+    const auto hold = [&](const std::string& keys, int frames) {
+        run.Xdotool("keydown " + keys);
+        run.WaitForFrames(frames);
+        run.Xdotool("keyup " + keys);
+    };
+    for (int round = 0; run.Running() && run.FramesPresented() < kSessionFrames; ++round) {
+        hold("w", 90);
+        run.Xdotool("mousemove_relative -- 60 -20");
+        HoldForFrames(run, "space");
+        hold("shift+w", 60);
+        run.Xdotool("mousedown 3");
+        run.Xdotool("mousemove_relative -- -30 25");
+        run.WaitForFrames(10);
+        run.Xdotool("mouseup 3");
+        hold("a", 40);
+        run.Xdotool("click 4");
+        hold("d", 40);
+        run.Xdotool("click 5");
+        hold("s", 60);
+        HoldForFrames(run, round % 2 ? "comma" : "period");
+        HoldForFrames(run, "F7");
+        run.WaitForFrames(30);
+        if (round % 3 == 2)
+            HoldForFrames(run, "r");
+        run.Xdotool("mousemove_relative -- -40 " + std::to_string(round % 2 ? -5 : 5));
+    }
     Quit(run);
     const std::string journal = run.Folder() + "/session.journal";
     ASSERT_TRUE(fs::exists(journal)) << run.Log();
     const int frames = run.FramesPresented();
+    ASSERT_GE(frames, kSessionFrames);
 
-    const Replayed replayed = Replay("journal-replay", journal);
-    ASSERT_TRUE(replayed.exitCode.has_value()) << replayed.log;
-    EXPECT_EQ(*replayed.exitCode, 0) << replayed.log;
-    EXPECT_TRUE(std::regex_match(replayed.line, std::regex("Replay: [0-9]+ frames, all digests match"))) << replayed.log;
-    const int replayedFrames = std::atoi(replayed.line.c_str() + 8);
-    EXPECT_GE(replayedFrames, frames - 2) << "the whole session was replayed";
+    for (int replay = 0; replay < 3; ++replay) {
+        SCOPED_TRACE("replay " + std::to_string(replay + 1));
+        const Replayed replayed = Replay("journal-replay-" + std::to_string(replay + 1), journal);
+        ASSERT_TRUE(replayed.exitCode.has_value()) << replayed.log;
+        EXPECT_EQ(*replayed.exitCode, 0) << replayed.log;
+        EXPECT_TRUE(std::regex_match(replayed.line, std::regex("Replay: [0-9]+ frames, all digests match"))) << replayed.log;
+        const int replayedFrames = std::atoi(replayed.line.c_str() + 8);
+        EXPECT_GE(replayedFrames, frames - 2) << "the whole session was replayed";
+    }
 
     const char* shared = std::getenv("GLIMMERFEN_JOURNALS");
     if (!shared)
