@@ -42,7 +42,7 @@ if [ -f "$journals/native.journal" ]; then
     printf '[display]\nWindowWidth=1440\nWindowHeight=900\nBorderless=1\n[journal]\nReplay=%s\n' \
         "$(winepath -w "$journals/native.journal" 2>/dev/null)" > "$folder/config.ini"
     code=0
-    (cd "$folder" && timeout 600 script -qfec "wine '$build_win/glimmerfen.exe'" console.txt > /dev/null) || code=$?
+    (cd "$folder" && timeout 1200 script -qfec "wine '$build_win/glimmerfen.exe'" console.txt > /dev/null) || code=$?
     verdict "the native build's session in the Windows build under Wine" "$code" "$folder/console.txt"
     wineserver -w
 
@@ -60,7 +60,7 @@ if [ -f "$journals/native.journal" ]; then
         fi
         pid=$!
         local i
-        for i in $(seq 1 600); do
+        for i in $(seq 1 2400); do
             grep -aq "holds its last frame" "$folder/console.txt" 2>/dev/null && break
             kill -0 "$pid" 2>/dev/null || break
             sleep 0.5

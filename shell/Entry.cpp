@@ -134,7 +134,8 @@ int RunGame(App& app, int showCommand)
         ShowMessageBox(journal.message.c_str(), u"Error");
         return 2;
     }
-    if (journal.outcome != JournalStart::Outcome::Off) {
+    const bool journaling = journal.outcome != JournalStart::Outcome::Off;
+    if (journaling) {
         app.console.Open();
         SayOnConsole(journal.message);
     }
@@ -151,7 +152,8 @@ int RunGame(App& app, int showCommand)
         PumpMessages(app, running, exitCode);
         app.timer.Tick(ElapsedClockMs());
         RunFrameSteps(app, app.timer.deltaTime);
-        EndJournalFrame(DigestOf(app));
+        if (journaling)   // the digest is only worth its hashing to a journal
+            EndJournalFrame(DigestOf(app));
     }
 
     app.console.Write(u"Main loop terminated!\n");

@@ -45,7 +45,8 @@ Replayed Replay(const std::string& name, const std::string& journal)
     options.underPseudoTerminal = true;
     GameRun run(options);
     Replayed replayed;
-    replayed.exitCode = run.WaitForExit();
+    // A minute replayed under Wine with both cores busy takes minutes: only a hang runs into this.
+    replayed.exitCode = run.WaitForExit(std::chrono::seconds(1200));
     replayed.log = run.Log();
     replayed.line = ReplayLine(replayed.log);
     return replayed;
