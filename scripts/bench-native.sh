@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The native program's speed benchmark (bench/native/): on the current display, or in a private
-# Xvfb when there is none. Its working folder gets the repository's Shaders/ and a config.ini
-# for a borderless 1440 x 900 window without VSync, so the figures are the machine's, not the
-# display's refresh rate.
+# The native program's speed benchmarks (bench/native/, then bench/DeviceBench.cpp): on the
+# current display, or in a private Xvfb when there is none. Its working folder gets the
+# repository's Shaders/ and a config.ini for a borderless 1440 x 900 window without VSync, so
+# the figures are the machine's, not the display's refresh rate.
 #
 #   scripts/bench-native.sh BUILD [benchmark arguments...]
 set -euo pipefail
@@ -22,3 +22,5 @@ if [ -z "${WAYLAND_DISPLAY:-}" ] && ! { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/
 fi
 cd "$work"
 "$build/glimmerfen_native_bench" "$@"
+# Where the frame goes: each stage of the render drawn alone, beside the program's clear+present.
+"$build/glimmerfen_device_bench" 1 5

@@ -11,6 +11,7 @@
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "platform/linux/GlObjects.h"
+#include "platform/linux/StartUpWarmUp.h"
 #include "shell/App.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -100,6 +102,14 @@ public:
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // --no-warm-up starts as the program did before its start-up warm-up thread, for comparison.
+    bool warmUp = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--no-warm-up")
+            warmUp = false;
+    std::optional<linux_backend::StartUpWarmUp> warming;
+    if (warmUp)
+        warming.emplace();
     app = std::make_unique<App>();
     if (!StartUp(*app, 10)) {
         std::fprintf(stderr, "the game did not start (see the message above)\n");
@@ -118,8 +128,8 @@ int main(int argc, char** argv)
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(linux_backend::MainWindow(), &width, &height);
     std::printf("window: %dx%d, renderer: %s\n", width, height, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    std::printf("first frame presented: %.0f ms after the process started (%lld ms after static initialisation)\n",
-                firstFrame, static_cast<long long>(firstFrameClock));
+    std::printf("first frame presented: %.0f ms after the process started (%lld ms after static initialisation)%s\n",
+                firstFrame, static_cast<long long>(firstFrameClock), warmUp ? "" : ", without the warm-up thread");
     const auto game = reporter.secondsPerFrame.find("Native/GameFrame");
     const auto plain = reporter.secondsPerFrame.find("Native/ClearAndSwap");
     if (game != reporter.secondsPerFrame.end() && plain != reporter.secondsPerFrame.end())

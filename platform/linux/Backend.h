@@ -59,8 +59,7 @@ struct BackendState {
     // Context.cpp: the framebuffer Present reads the back buffer through.
     unsigned int presentSource = 0;
 
-    // ShaderCompiler.cpp and GlyphAtlas.cpp: libraries started on first use, once.
-    bool glslangTried = false, glslangStarted = false;
+    // GlyphAtlas.cpp: FreeType, started on first use, once.
     bool freetypeTried = false;
     FT_LibraryRec_* freetype = nullptr;
 

@@ -381,23 +381,31 @@ void ClearRenderTargetView(Context* c, RenderTargetView* target, const float rgb
 {
     if (!target)
         return;
-    // A clear ignores the blend state's write mask, as Direct3D's does.
-    glBindFramebuffer(GL_FRAMEBUFFER, c->Framebuffer(target->texture->texture, 0));
+    // A clear ignores the blend state's write mask, as Direct3D's does. A view that is bound is
+    // cleared where it is bound: a framebuffer switch makes llvmpipe carry out all it has queued,
+    // the clear included, as a pass over the whole texture of its own.
+    const bool bound = c->target == target;
+    if (!bound)
+        glBindFramebuffer(GL_FRAMEBUFFER, c->Framebuffer(target->texture->texture, 0));
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearBufferfv(GL_COLOR, 0, rgba);
     ApplyBlend(c->blend, nullptr);
-    c->BindTargets();
+    if (!bound)
+        c->BindTargets();
 }
 
 void ClearDepthStencilView(Context* c, DepthStencilView* depth, uint32_t clearFlags, float depthValue, uint8_t)
 {
     if (!depth || !(clearFlags & kClearDepth))
         return;
-    glBindFramebuffer(GL_FRAMEBUFFER, c->Framebuffer(0, depth->texture->texture));
+    const bool bound = c->depth == depth;
+    if (!bound)
+        glBindFramebuffer(GL_FRAMEBUFFER, c->Framebuffer(0, depth->texture->texture));
     glDepthMask(GL_TRUE);
     glClearBufferfv(GL_DEPTH, 0, &depthValue);
     ApplyDepth(c->depthState);
-    c->BindTargets();
+    if (!bound)
+        c->BindTargets();
 }
 
 void Draw(Context* c, uint32_t vertexCount, uint32_t startVertex)

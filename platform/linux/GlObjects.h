@@ -59,6 +59,10 @@ struct TranslatedShader {
 };
 bool ParseTranslatedShader(const void* code, size_t size, TranslatedShader& shader);
 
+// Compiles a tiny vertex and pixel shader held in memory: glslang builds its tables of HLSL's
+// built-ins on the first compile of each stage, which is most of the first shader file's time.
+void WarmUpShaderCompiler();
+
 } // namespace linux_backend
 
 namespace gfx {

@@ -50,6 +50,8 @@ std::vector<std::string> SubstitutedFamilies(const std::string& family)
 
 } // namespace
 
+void WarmUpFontMatching() { FcInit(); }
+
 bool FindFontFile(const std::string& family, std::string& file, int& faceIndex)
 {
     if (family.empty() || !FcInit())

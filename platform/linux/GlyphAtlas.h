@@ -15,6 +15,9 @@ using portable::GlyphAtlas;
 // not count: false then.
 bool FindFontFile(const std::string& family, std::string& file, int& faceIndex);
 
+// Loads fontconfig's configuration and font list (FcInit), the first family lookup's cost.
+void WarmUpFontMatching();
+
 // Rasterises the face's Latin-1 glyphs at the given em height in pixels.
 bool BuildGlyphAtlas(const std::string& file, int faceIndex, int pixelSize, GlyphAtlas& atlas);
 

@@ -1,5 +1,6 @@
 // The Linux program entry: runs the program, then closes the GL context, the window and SDL.
 #include "platform/linux/GlObjects.h"
+#include "platform/linux/StartUpWarmUp.h"
 #include "shell/App.h"
 #include <csignal>
 #include <memory>
@@ -10,6 +11,7 @@ int main()
     std::signal(SIGPIPE, SIG_IGN);
     int exitCode = 0;
     {
+        const linux_backend::StartUpWarmUp warmUp;
         // The records are large; they live on the heap for the whole run.
         auto app = std::make_unique<App>();
         constexpr int kShowDefault = 10;   // what a desktop launcher asks of a Windows program

@@ -48,11 +48,9 @@ ShaderInput SplitSemantic(const char* text, int location)
 bool ToSpirv(const std::string& source, const std::string& name, const char* entryPoint, bool vertex,
              std::vector<unsigned int>& spirv)
 {
-    if (!state.glslangTried) {
-        state.glslangTried = true;
-        state.glslangStarted = glslang::InitializeProcess();
-    }
-    if (!state.glslangStarted)
+    // Once per process, whichever thread comes first: the start-up warm-up may be compiling too.
+    static const bool started = glslang::InitializeProcess();
+    if (!started)
         return false;
     const EShLanguage stage = vertex ? EShLangVertex : EShLangFragment;
     glslang::TShader shader(stage);
@@ -78,6 +76,20 @@ bool ToSpirv(const std::string& source, const std::string& name, const char* ent
     glslang::GlslangToSpv(*program.getIntermediate(stage), spirv);
     return !spirv.empty();
 }
+
+} // namespace
+
+void linux_backend::WarmUpShaderCompiler()
+{
+    static const char kVertex[] = "float4 VShader(float4 p : POSITION) : SV_POSITION { return p; }";
+    static const char kPixel[] = "float4 PShader(float4 p : SV_POSITION) : SV_TARGET { return p; }";
+    std::vector<unsigned int> spirv;
+    ToSpirv(kVertex, "warm-up", "VShader", true, spirv);
+    spirv.clear();
+    ToSpirv(kPixel, "warm-up", "PShader", false, spirv);
+}
+
+namespace {
 
 struct CrossContext {
     spvc_context context = nullptr;

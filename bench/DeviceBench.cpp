@@ -1,8 +1,8 @@
 // Frame rates on the real device, in one process, one window and one device: the game's whole
 // frame beside a loop that only clears and presents (the device's floor), and beside frames
 // that draw one stage of the render alone, so each stage's cost is its frame time above the floor.
-// Started from the repository root (config.ini, Shaders\) like the game; under Wine by
-// scripts/device-bench.sh.
+// Started from a folder with config.ini and Shaders/ like the game: the Windows build under Wine
+// by scripts/device-bench.sh, the native build by scripts/bench-native.sh after its own benchmark.
 //
 //   glimmerfen_device_bench [seconds per sample, default 1] [rounds, default 7]
 //
@@ -13,7 +13,6 @@
 #include "graphics/Shaders.h"
 #include "platform/System.h"
 #include "platform/Window.h"
-#include "platform/win32/Win32Common.h"
 #include "render/InputDisplay.h"
 #include "render/RenderFrame.h"
 #include "shell/App.h"
@@ -28,6 +27,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kShowNormal = 1;   // how Windows asks for a window shown at its own size
 
 // The message queue is kept empty so the window stays responsive; input is not wanted here.
 void DrainMessages()
@@ -168,7 +168,7 @@ int main(int argc, char** argv)
     }
 
     auto app = std::make_unique<App>();
-    if (!StartUp(*app, SW_SHOWNORMAL))
+    if (!StartUp(*app, kShowNormal))
         return 1;
     EnterMainLoop(*app);
     // The cubes fall and settle, the glyph atlas is built: the steady state of a running game.
