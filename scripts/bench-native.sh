@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The native program's speed benchmarks (bench/native/, then bench/DeviceBench.cpp): on the
+# The native program's speed benchmarks (bench/native/, then bench/device/DeviceBench.cpp): on the
 # current display, or in a private Xvfb when there is none. Its working folder gets the
 # repository's Shaders/ and a config.ini for a borderless 1440 x 900 window without VSync, so
 # the figures are the machine's, not the display's refresh rate.
