@@ -3,11 +3,14 @@
 // Direct3D's facing, origin, depth range and write-discard buffers, and the failure codes.
 #include "TestWindow.h"
 #include "platform/Fonts.h"
+#include "platform/linux/StartUpWarmUp.h"
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -279,6 +282,42 @@ TEST_F(DeviceOnScreen, AllThreeProgramShadersCompileAndLink)
         gfx::Release(pixel);
         gfx::Release(vs);
         gfx::Release(ps);
+    }
+}
+
+// The start-up warm-up compiles in glslang on its own thread while the program compiles its
+// shader files: every translation made beside it is byte for byte the one made alone.
+TEST_F(DeviceOnScreen, ShaderTranslationsBesideTheStartUpWarmUpAreTheSameAsAlone)
+{
+    struct Stage {
+        const char16_t* path;
+        const char* entry;
+        const char* profile;
+    };
+    std::vector<Stage> stages;
+    for (const char16_t* path : {u".\\Shaders\\main.hlsl", u".\\Shaders\\test.hlsl", u".\\Shaders\\plain.hlsl"}) {
+        stages.push_back({path, "VShader", "vs_4_0"});
+        stages.push_back({path, "PShader", "ps_4_0"});
+    }
+    auto translate = [&] {
+        std::vector<std::string> texts;
+        for (const Stage& s : stages) {
+            gfx::Blob* blob = nullptr;
+            EXPECT_EQ(gfx::CompileShaderFromFile(s.path, s.entry, s.profile, &blob), 0) << s.entry;
+            texts.emplace_back(blob ? static_cast<const char*>(gfx::BlobData(blob)) : "",
+                               blob ? gfx::BlobSize(blob) : 0);
+            gfx::Release(blob);
+        }
+        return texts;
+    };
+    const std::vector<std::string> alone = translate();
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::string> beside;
+        {
+            const linux_backend::StartUpWarmUp warmUp;
+            beside = translate();
+        }
+        EXPECT_EQ(beside, alone) << "round " << round;
     }
 }
 
