@@ -56,6 +56,7 @@ struct BackendState {
     // GlContext.cpp: the one OpenGL context, on the main window.
     SDL_GLContext glContext = nullptr;
     bool glContextFailed = false;
+    int windowDepthBits = 0;   // of the window's own depth buffer
     // Context.cpp: the framebuffer Present reads the back buffer through.
     unsigned int presentSource = 0;
 

@@ -118,10 +118,13 @@ void ApplyBlend(const gfx::BlendDesc& desc, const float* factor)
         glBlendColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-void ApplyViewport(const gfx::Viewport& v)
+// windowRows: 0 for a texture target, the window's height when the back buffer is drawn in it.
+void ApplyViewport(const gfx::Viewport& v, int windowRows)
 {
-    // Targets are stored top row first, so the viewport's top edge is its first row.
-    glViewportIndexedf(0, v.topLeftX, v.topLeftY, v.width, v.height);
+    // Texture targets are stored top row first, so the viewport's top edge is their first row;
+    // the window counts its rows from the bottom.
+    const float top = windowRows > 0 ? static_cast<float>(windowRows) - v.topLeftY - v.height : v.topLeftY;
+    glViewportIndexedf(0, v.topLeftX, top, v.width, v.height);
     glDepthRangeIndexed(0, v.minDepth, v.maxDepth);
 }
 
@@ -259,9 +262,29 @@ GLuint Context::Framebuffer(GLuint color, GLuint depthTexture)
 
 void Context::BindTargets()
 {
-    const GLuint color = target ? target->texture->texture : 0;
-    const GLuint depthTexture = depth ? depth->texture->texture : 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, color || depthTexture ? Framebuffer(color, depthTexture) : 0);
+    const bool window =
+        target && linux_backend::WindowTakesBackBuffer(*target->texture, depth ? depth->texture : nullptr);
+    if (target)
+        target->texture->inWindow = window;
+    if (window) {
+        // The back buffer is the window itself (its depth buffer stands in for the bound one):
+        // no copy at Present. The window's rows run bottom up; a lower-left clip origin draws
+        // the same image in the same memory order, with the same edge rule, as the upper-left
+        // origin does in a texture.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    } else {
+        const GLuint color = target ? target->texture->texture : 0;
+        const GLuint depthTexture = depth ? depth->texture->texture : 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, color || depthTexture ? Framebuffer(color, depthTexture) : 0);
+        glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    }
+    ApplyViewport(viewport, WindowRows());
+}
+
+int Context::WindowRows() const
+{
+    return target && target->texture->inWindow ? static_cast<int>(target->texture->desc.height) : 0;
 }
 
 void Context::Restore()
@@ -269,7 +292,6 @@ void Context::Restore()
     ApplyDepth(depthState);
     ApplyRasterizer(rasterizer);
     ApplyBlend(blend, nullptr);
-    ApplyViewport(viewport);
     BindTargets();
     programDirty = inputDirty = true;
 }
@@ -298,7 +320,7 @@ void OMSetBlendState(Context* c, BlendState* state, const float* blendFactor, ui
 void RSSetViewport(Context* c, const Viewport& viewport)
 {
     c->viewport = viewport;
-    ApplyViewport(viewport);
+    ApplyViewport(viewport, c->WindowRows());
 }
 
 void IASetVertexBuffer(Context* c, uint32_t slot, Buffer* buffer, uint32_t stride, uint32_t offset)
@@ -385,8 +407,11 @@ void ClearRenderTargetView(Context* c, RenderTargetView* target, const float rgb
     // cleared where it is bound: a framebuffer switch makes llvmpipe carry out all it has queued,
     // the clear included, as a pass over the whole texture of its own.
     const bool bound = c->target == target;
+    if (bound && target->texture->inWindow !=
+                     linux_backend::WindowTakesBackBuffer(*target->texture, c->depth ? c->depth->texture : nullptr))
+        c->BindTargets();   // the window's size changed: each frame starts with this clear
     if (!bound)
-        glBindFramebuffer(GL_FRAMEBUFFER, c->Framebuffer(target->texture->texture, 0));
+        glBindFramebuffer(GL_FRAMEBUFFER, target->texture->inWindow ? 0 : c->Framebuffer(target->texture->texture, 0));
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearBufferfv(GL_COLOR, 0, rgba);
     ApplyBlend(c->blend, nullptr);
@@ -434,6 +459,10 @@ Result Present(SwapChain* swapChain, uint32_t syncInterval, uint32_t)
     if (syncInterval != swapChain->syncInterval) {
         SDL_GL_SetSwapInterval(static_cast<int>(syncInterval));
         swapChain->syncInterval = syncInterval;
+    }
+    if (swapChain->backBuffer->inWindow) {
+        SDL_GL_SwapWindow(window);
+        return 0;
     }
     // The back buffer is stored top row first and the window bottom row first: the copy flips
     // it, and stretches it to the window's size as DXGI does.

@@ -49,6 +49,14 @@ bool EnsureGlContext()
         return false;
     }
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    GLint depthType = GL_NONE, depthBits = 0;
+    // Asked of the type first: the size of an attachment that is not there is an error.
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &depthType);
+    if (depthType != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                              &depthBits);
+    state.windowDepthBits = depthBits;
     state.glContextFailed = false;
     return true;
 }
@@ -61,3 +69,15 @@ void DestroyGlContext()
 }
 
 } // namespace linux_backend
+
+bool linux_backend::WindowTakesBackBuffer(const gfx::Texture2D& backBuffer, const gfx::Texture2D* depth)
+{
+    if (!backBuffer.backBuffer || state.windowDepthBits != 32 || !MainWindow())
+        return false;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(MainWindow(), &width, &height);
+    const gfx::TextureDesc& size = backBuffer.desc;
+    return static_cast<uint32_t>(width) == size.width && static_cast<uint32_t>(height) == size.height &&
+           (!depth || (depth->desc.width == size.width && depth->desc.height == size.height &&
+                       depth->desc.format == gfx::Format::D32Float));
+}

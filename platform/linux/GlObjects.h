@@ -36,8 +36,8 @@ template <typename T> void Hold(T*& slot, T* value)
 }
 
 // The process's GL context on the main window, created on first need with the Direct3D
-// conventions set: clip-space depth 0 to 1 and row 0 of every target at the top. False (reason
-// on standard error) when the driver cannot give OpenGL 3.3 with clip control.
+// conventions set: clip-space depth 0 to 1 and row 0 of every texture target at the top. False
+// (reason on standard error) when the driver cannot give OpenGL 3.3 with clip control.
 bool EnsureGlContext();
 void DestroyGlContext();
 
@@ -79,6 +79,8 @@ struct Device : RefCounted {};
 struct Texture2D : RefCounted {
     GLuint texture = 0;
     TextureDesc desc{};
+    bool backBuffer = false;   // the swap chain's
+    bool inWindow = false;     // a back buffer drawn straight into the window (texture unused)
     ~Texture2D() override;
 };
 struct RenderTargetView : RefCounted {
@@ -166,9 +168,19 @@ struct Context : RefCounted {
     ~Context() override;
     GLuint Framebuffer(GLuint color, GLuint depthTexture);
     void BindTargets();
+    int WindowRows() const;   // the window's height while the back buffer is drawn in it, else 0
     // Puts every piece of fixed-function state back into GL from the record above, and has the
     // next draw rebind program and vertex input: for code that drew with GL directly.
     void Restore();
 };
 
 } // namespace gfx
+
+namespace linux_backend {
+
+// Whether the window itself can be this back buffer (with `depth`, if any, bound beside it):
+// the window has a 32-bit depth buffer, which keeps every depth test of the 32-bit float one,
+// and its drawable is the buffer's size. A stretched buffer is drawn in its texture and copied.
+bool WindowTakesBackBuffer(const gfx::Texture2D& backBuffer, const gfx::Texture2D* depth);
+
+} // namespace linux_backend

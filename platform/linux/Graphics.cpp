@@ -213,6 +213,7 @@ Result CreateDeviceAndSwapChain(const DeviceDesc& device, const SwapChainDesc& s
                                           .bindFlags = kBindRenderTarget,
                                           .cpuAccessFlags = 0,
                                           .miscFlags = 0};
+    chain->backBuffer->backBuffer = true;
     chain->backBuffer->texture = NewTexture(static_cast<uint32_t>(width), static_cast<uint32_t>(height), GL_RGBA8,
                                             GL_RGBA, GL_UNSIGNED_BYTE);
     *outDevice = new Device;

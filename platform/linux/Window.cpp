@@ -54,18 +54,25 @@ void live::CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedur
     linux_backend::SetWindowProcedure(procedure, context);
     if (!linux_backend::EnsureVideo())
         return;
-    // The device draws with OpenGL into targets of its own; the window needs no depth buffer.
+    // With a 32-bit depth buffer the window can be the back buffer itself (see
+    // WindowTakesBackBuffer); a display without one gets a window without depth, and the device
+    // draws into targets of its own.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (desc.popup)
         flags |= SDL_WINDOW_BORDERLESS;
-    state.mainWindow = SDL_CreateWindow(linux_backend::Utf8(desc.title).c_str(), desc.x, desc.y,
-                                  desc.width > 0 ? desc.width : 1, desc.height > 0 ? desc.height : 1, flags);
+    const std::string title = linux_backend::Utf8(desc.title);
+    for (int depthBits : {32, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+        state.mainWindow = SDL_CreateWindow(title.c_str(), desc.x, desc.y, desc.width > 0 ? desc.width : 1,
+                                            desc.height > 0 ? desc.height : 1, flags);
+        if (state.mainWindow)
+            break;
+    }
     if (!state.mainWindow)
         std::fprintf(stderr, "Glimmerfen: the window could not be created: %s\n", SDL_GetError());
 }

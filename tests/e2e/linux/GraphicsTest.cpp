@@ -142,6 +142,52 @@ protected:
 // A triangle around the centre, clockwise or counter-clockwise as seen on the screen.
 Vertex V(float x, float y, float z, float r, float g, float b) { return {x, y, z, r, g, b, 1}; }
 
+// The back buffer is drawn straight into the window while the window can hold it (the same size,
+// a 32-bit depth buffer, a depth view of the buffer's size), and into its texture otherwise:
+// either way a partial viewport, the depth test and the rows come out as in Direct3D.
+TEST_F(DeviceOnScreen, BackBufferInTheWindowOrInItsTextureDrawsTheSamePixels)
+{
+    using linux_test::kHeight;
+    using linux_test::kWidth;
+    gfx::Texture2D* back = nullptr;
+    ASSERT_EQ(gfx::GetSwapChainBuffer(d.swapChain, 0, &back), 0);
+    // A depth view of another size keeps the buffer in its texture.
+    const gfx::TextureDesc otherSize{kWidth * 2, kHeight * 2, 1, 1, gfx::Format::D32Float, 1, 0,
+                                     gfx::Usage::Default, gfx::kBindDepthStencil, 0, 0};
+    gfx::Texture2D* otherTexture = nullptr;
+    gfx::DepthStencilView* otherDepth = nullptr;
+    ASSERT_EQ(gfx::CreateTexture2D(d.device, otherSize, &otherTexture), 0);
+    const gfx::DepthStencilViewDesc view{gfx::Format::D32Float, gfx::kDsvDimensionTexture2D, 0, 0};
+    ASSERT_EQ(gfx::CreateDepthStencilView(d.device, otherTexture, view, &otherDepth), 0);
+    for (const bool inWindow : {true, false}) {
+        gfx::DepthStencilView* depth = inWindow ? d.depth : otherDepth;
+        gfx::OMSetRenderTargets(d.context, d.target, depth);
+        EXPECT_EQ(back->inWindow, inWindow) << "Xvfb's windows have a 32-bit depth buffer";
+        gfx::ClearRenderTargetView(d.context, d.target, kClear);
+        gfx::ClearDepthStencilView(d.context, depth, gfx::kClearDepth, 1.0f, 0);
+        // The top-left quarter only: a near red, then a farther green that the depth test hides.
+        gfx::RSSetViewport(d.context, {0, 0, kWidth / 2.0f, kHeight / 2.0f, 0, 1});
+        DrawTriangles({V(-1, -1, 0.25f, 1, 0, 0), V(-1, 3, 0.25f, 1, 0, 0), V(3, -1, 0.25f, 1, 0, 0)});
+        DrawTriangles({V(-1, -1, 0.75f, 0, 1, 0), V(-1, 3, 0.75f, 0, 1, 0), V(3, -1, 0.75f, 0, 1, 0)});
+        const Pixel topLeft = BackBufferPixel(kWidth / 4, kHeight / 4);
+        const Pixel bottomLeft = BackBufferPixel(kWidth / 4, 3 * kHeight / 4);
+        const Pixel topRight = BackBufferPixel(3 * kWidth / 4, kHeight / 4);
+        EXPECT_TRUE(Near(topLeft, 255, 0, 0)) << inWindow << " " << Describe(topLeft);
+        EXPECT_TRUE(IsClear(bottomLeft)) << inWindow << " " << Describe(bottomLeft);
+        EXPECT_TRUE(IsClear(topRight)) << inWindow << " " << Describe(topRight);
+        // The quarter's first row and column are drawn, the row below it is not.
+        EXPECT_TRUE(Near(BackBufferPixel(0, 0), 255, 0, 0)) << inWindow;
+        EXPECT_TRUE(Near(BackBufferPixel(kWidth / 2 - 1, kHeight / 2 - 1), 255, 0, 0)) << inWindow;
+        EXPECT_TRUE(IsClear(BackBufferPixel(kWidth / 2 - 1, kHeight / 2))) << inWindow;
+        gfx::RSSetViewport(d.context, {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight), 0, 1});
+        EXPECT_EQ(gfx::Present(d.swapChain, 0, 0), 0);
+    }
+    gfx::OMSetRenderTargets(d.context, d.target, d.depth);
+    gfx::Release(otherDepth);
+    gfx::Release(otherTexture);
+    gfx::Release(back);
+}
+
 TEST_F(DeviceOnScreen, ClearFillsTheTarget)
 {
     const Pixel p = Centre();
