@@ -274,8 +274,8 @@ void Context::BindTargets()
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     } else {
-        const GLuint color = target ? target->texture->texture : 0;
-        const GLuint depthTexture = depth ? depth->texture->texture : 0;
+        const GLuint color = target ? target->texture->Storage() : 0;
+        const GLuint depthTexture = depth ? depth->texture->Storage() : 0;
         glBindFramebuffer(GL_FRAMEBUFFER, color || depthTexture ? Framebuffer(color, depthTexture) : 0);
         glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     }
@@ -411,7 +411,7 @@ void ClearRenderTargetView(Context* c, RenderTargetView* target, const float rgb
                      linux_backend::WindowTakesBackBuffer(*target->texture, c->depth ? c->depth->texture : nullptr))
         c->BindTargets();   // the window's size changed: each frame starts with this clear
     if (!bound)
-        glBindFramebuffer(GL_FRAMEBUFFER, target->texture->inWindow ? 0 : c->Framebuffer(target->texture->texture, 0));
+        glBindFramebuffer(GL_FRAMEBUFFER, target->texture->inWindow ? 0 : c->Framebuffer(target->texture->Storage(), 0));
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearBufferfv(GL_COLOR, 0, rgba);
     ApplyBlend(c->blend, nullptr);
@@ -425,7 +425,7 @@ void ClearDepthStencilView(Context* c, DepthStencilView* depth, uint32_t clearFl
         return;
     const bool bound = c->depth == depth;
     if (!bound)
-        glBindFramebuffer(GL_FRAMEBUFFER, c->Framebuffer(0, depth->texture->texture));
+        glBindFramebuffer(GL_FRAMEBUFFER, c->Framebuffer(0, depth->texture->Storage()));
     glDepthMask(GL_TRUE);
     glClearBufferfv(GL_DEPTH, 0, &depthValue);
     ApplyDepth(c->depthState);
@@ -476,7 +476,7 @@ Result Present(SwapChain* swapChain, uint32_t syncInterval, uint32_t)
     if (!source)
         glGenFramebuffers(1, &source);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, swapChain->backBuffer->texture, 0);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, swapChain->backBuffer->Storage(), 0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const bool same = width == static_cast<int>(desc.width) && height == static_cast<int>(desc.height);

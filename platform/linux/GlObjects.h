@@ -77,11 +77,17 @@ struct Output : RefCounted {
 struct Device : RefCounted {};
 
 struct Texture2D : RefCounted {
-    GLuint texture = 0;
     TextureDesc desc{};
+    GLenum internalFormat = 0, layout = 0, type = 0;   // as glTexImage2D takes them
     bool backBuffer = false;   // the swap chain's
     bool inWindow = false;     // a back buffer drawn straight into the window (texture unused)
+    // The GL texture, made on first use: while the window holds the back buffer, neither it nor
+    // the depth view beside it is ever needed, and llvmpipe would zero their 10 MB at start-up.
+    GLuint Storage();
     ~Texture2D() override;
+
+private:
+    GLuint name_ = 0;
 };
 struct RenderTargetView : RefCounted {
     Texture2D* texture = nullptr;

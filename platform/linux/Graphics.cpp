@@ -31,19 +31,6 @@ bool TextureFormat(gfx::Format format, GLenum& internal, GLenum& layout, GLenum&
     }
 }
 
-GLuint NewTexture(uint32_t width, uint32_t height, GLenum internal, GLenum layout, GLenum type)
-{
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), static_cast<GLsizei>(width),
-                 static_cast<GLsizei>(height), 0, layout, type, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return texture;
-}
 
 bool AttributeFormat(gfx::Format format, gfx::InputLayout::Attribute& attribute, uint32_t& bytes)
 {
@@ -83,10 +70,25 @@ GLuint CompileStage(GLenum stage, const std::string& source)
 
 namespace gfx {
 
+GLuint Texture2D::Storage()
+{
+    if (name_)
+        return name_;
+    glGenTextures(1, &name_);
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), static_cast<GLsizei>(desc.width),
+                 static_cast<GLsizei>(desc.height), 0, layout, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return name_;
+}
+
 Texture2D::~Texture2D()
 {
-    if (texture)
-        glDeleteTextures(1, &texture);
+    if (name_)
+        glDeleteTextures(1, &name_);
 }
 Buffer::~Buffer()
 {
@@ -214,8 +216,9 @@ Result CreateDeviceAndSwapChain(const DeviceDesc& device, const SwapChainDesc& s
                                           .cpuAccessFlags = 0,
                                           .miscFlags = 0};
     chain->backBuffer->backBuffer = true;
-    chain->backBuffer->texture = NewTexture(static_cast<uint32_t>(width), static_cast<uint32_t>(height), GL_RGBA8,
-                                            GL_RGBA, GL_UNSIGNED_BYTE);
+    chain->backBuffer->internalFormat = GL_RGBA8;
+    chain->backBuffer->layout = GL_RGBA;
+    chain->backBuffer->type = GL_UNSIGNED_BYTE;
     *outDevice = new Device;
     *outContext = new Context;
     *outSwapChain = chain.release();
@@ -252,9 +255,9 @@ Result CreateTexture2D(Device* device, const TextureDesc& desc, Texture2D** out)
         return kInvalidArgument;
     auto texture = std::make_unique<Texture2D>();
     texture->desc = desc;
-    texture->texture = NewTexture(desc.width, desc.height, internal, layout, type);
-    if (!texture->texture)
-        return kOutOfMemory;
+    texture->internalFormat = internal;
+    texture->layout = layout;
+    texture->type = type;
     return Deliver(std::move(texture), out);
 }
 

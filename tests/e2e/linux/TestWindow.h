@@ -72,7 +72,7 @@ inline Pixel BackBufferPixel(int x, int y)
         glReadPixels(x, static_cast<GLint>(back->desc.height) - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
     } else {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, back->texture, 0);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, back->Storage(), 0);
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
