@@ -8,6 +8,7 @@
 //
 // Run by scripts/bench-native.sh, which gives it a display and a working folder with config.ini
 // and Shaders/.
+#include "bench/native/ProcessClock.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "platform/linux/GlObjects.h"
@@ -15,38 +16,14 @@
 #include "shell/App.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <ctime>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 std::unique_ptr<App> app;
-
-// Milliseconds since the kernel started this process (exec and dynamic loading included).
-double SinceProcessStart()
-{
-    std::ifstream file("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const size_t afterName = text.rfind(')');
-    unsigned long long startTicks = 0;
-    if (afterName == std::string::npos)
-        return -1;
-    // Field 22 (starttime) is the 20th after the closing parenthesis of the name.
-    const char* p = text.c_str() + afterName + 2;
-    for (int field = 3; field < 22 && *p; ++field)
-        while (*p && *p++ != ' ') {
-        }
-    startTicks = std::strtoull(p, nullptr, 10);
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-    return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 void Frame()
 {
@@ -102,11 +79,15 @@ public:
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    // --no-warm-up starts as the program did before its start-up warm-up thread, for comparison.
-    bool warmUp = true;
-    for (int i = 1; i < argc; ++i)
+    // --no-warm-up starts as the program did before its start-up warm-up thread, for comparison;
+    // --first-frame-only stops after the first frame (the start-up turns of scripts/bench-native.sh).
+    bool warmUp = true, firstFrameOnly = false;
+    for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--no-warm-up")
             warmUp = false;
+        if (std::string(argv[i]) == "--first-frame-only")
+            firstFrameOnly = true;
+    }
     std::optional<linux_backend::StartUpWarmUp> warming;
     if (warmUp)
         warming.emplace();
@@ -123,7 +104,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Native/GameFrame", BM_GameFrame)->UseRealTime()->MinTime(5.0)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Native/ClearAndSwap", BM_ClearAndSwap)->UseRealTime()->MinTime(5.0)->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!firstFrameOnly)
+        benchmark::RunSpecifiedBenchmarks(&reporter);
 
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(linux_backend::MainWindow(), &width, &height);
