@@ -76,7 +76,11 @@ if [ -f "$journals/native.journal" ]; then
         [ "$1" = wine ] && wineserver -w
         grep -aq "holds its last frame" "$folder/console.txt"
     }
-    if photograph native "$work/held-native" && photograph wine "$work/held-wine"; then
+    # A replay that went another way than the recording does not hold its last frame (it is not
+    # the same scene): the difference is the finding, and there is no common frame to photograph.
+    if [ "$code" -eq 3 ]; then
+        echo "[journals] the Windows build went another way in the native session: no held frames to compare"
+    elif photograph native "$work/held-native" && photograph wine "$work/held-wine"; then
         # The scene (left of the input display) and the rest (the input display and the panel).
         for region in "scene (x < 900):900x900+0+0" "input display and panel (x >= 900):540x900+900+0"; do
             name=${region%%:*} crop=${region##*:}
