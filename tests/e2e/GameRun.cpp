@@ -155,8 +155,16 @@ std::optional<std::string> FindWindow(const std::string& title, pid_t owner)
         if (at == std::string::npos)
             continue;
         std::istringstream fields(line.substr(0, at));
-        if (fields >> id && Capture("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos &&
-            ours(id))
+        if (!(fields >> id))
+            continue;
+        // xwininfo writes ids in hexadecimal, xdotool (and so every id compared with this one,
+        // such as the window manager's active window) in decimal.
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(id.c_str(), &end, 16);
+        if (end == id.c_str() || *end)
+            continue;
+        id = std::to_string(number);
+        if (Capture("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos && ours(id))
             return id;
     }
     return std::nullopt;
