@@ -48,12 +48,13 @@ build-asan: deps
 
 unit: build
 	./$(BUILD)/glimmerfen_tests --gtest_brief=1
+	bash scripts/check-maths-symbols.sh nm $(BUILD)
 
 asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ./$(ASAN)/glimmerfen_tests --gtest_brief=1
 
-# Bullet comes from Debian uninstrumented, so AddressSanitizer cannot see a freed body that Bullet
-# touches; Valgrind sees every access. Any error, or a definite leak, fails the run.
+# Valgrind sees every access, in the program and in Bullet alike. Any error, or a definite leak,
+# fails the run.
 VALGRIND := valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite
 memcheck: build
 	$(VALGRIND) ./$(BUILD)/glimmerfen_tests --gtest_brief=1
@@ -114,6 +115,7 @@ build-win: deps
 # backend through mingw-w64's compiler, C runtime and maths library, against the same expectations.
 unit-windows: build-win
 	bash scripts/unit-windows.sh $(WIN)
+	bash scripts/check-maths-symbols.sh x86_64-w64-mingw32-nm $(WIN)
 
 # The same Windows code through clang on the same mingw-w64 runtime, warnings as errors: code only
 # one of the two compilers accepts fails here. Built, not run.

@@ -38,6 +38,10 @@ foreach(notice GLSLANG SPIRV_TOOLS)
     endif()
 endforeach()
 
+# Bullet and CORE-MATH are built into the program from their vendored sources (third_party/).
+install(FILES ${CMAKE_SOURCE_DIR}/third_party/bullet/LICENSE.txt DESTINATION ${GLIMMERFEN_DOC_DIR}/licences RENAME Bullet.txt)
+install(FILES ${CMAKE_SOURCE_DIR}/third_party/core-math/LICENSE DESTINATION ${GLIMMERFEN_DOC_DIR}/licences RENAME CORE-MATH.txt)
+
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_NAME glimmerfen)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")

@@ -17,25 +17,24 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/Shaders DESTINATION .)
 # configure rather than producing a package without it.
 glimmerfen_install_text(${CMAKE_SOURCE_DIR}/LICENSE . RENAME LICENSE.txt CRLF)
 if(MSVC)
-    set(GLIMMERFEN_LINKED_IN "It contains the Bullet physics library (licences\\Bullet.txt).")
-    # vcpkg keeps each port's licence as share/<port>/copyright.
-    set(GLIMMERFEN_BULLET_LICENCE "${VCPKG_INSTALLED_DIR}/${VCPKG_TARGET_TRIPLET}/share/bullet3/copyright"
-        CACHE FILEPATH "Bullet's licence text")
+    set(GLIMMERFEN_LINKED_IN "It contains the Bullet physics library (licences\\Bullet.txt) and
+CORE-MATH's correctly rounded functions (licences\\CORE-MATH.txt).")
 else()
-    # Copied from Debian's Bullet source by scripts/setup-deps.sh.
-    set(GLIMMERFEN_BULLET_LICENCE "${BULLET_ROOT}/LICENSE.txt" CACHE FILEPATH "Bullet's licence text")
     # The mingw-w64 runtime (CRT, winpthreads) and GCC's libgcc and libstdc++ are linked statically;
     # the notices are the parts of Debian's copyright files that cover what ends up in the .exe.
     set(GLIMMERFEN_GPL3_TEXT /usr/share/common-licenses/GPL-3 CACHE FILEPATH "The GNU GPL version 3")
-    set(GLIMMERFEN_LINKED_IN "It contains the Bullet physics library (licences\\Bullet.txt) and, built with
-the mingw-w64 toolchain, parts of the mingw-w64 runtime (licences\\mingw-w64-runtime.txt) and of
-GCC's runtime libraries (licences\\gcc-runtime-library-exception.txt, under the GNU GPL version 3
-in licences\\GPL-3.txt with that exception, which leaves the game's own licence alone).")
+    set(GLIMMERFEN_LINKED_IN "It contains the Bullet physics library (licences\\Bullet.txt), CORE-MATH's
+correctly rounded functions (licences\\CORE-MATH.txt) and, built with the mingw-w64 toolchain,
+parts of the mingw-w64 runtime (licences\\mingw-w64-runtime.txt) and of GCC's runtime libraries
+(licences\\gcc-runtime-library-exception.txt, under the GNU GPL version 3 in licences\\GPL-3.txt
+with that exception, which leaves the game's own licence alone).")
     glimmerfen_install_text(${CMAKE_SOURCE_DIR}/docs/licences/mingw-w64-runtime.txt licences CRLF)
     glimmerfen_install_text(${CMAKE_SOURCE_DIR}/docs/licences/gcc-runtime-library-exception.txt licences CRLF)
     glimmerfen_install_text(${GLIMMERFEN_GPL3_TEXT} licences RENAME GPL-3.txt CRLF)
 endif()
-glimmerfen_install_text(${GLIMMERFEN_BULLET_LICENCE} licences RENAME Bullet.txt CRLF)
+# Both are built from their vendored sources (third_party/).
+glimmerfen_install_text(${CMAKE_SOURCE_DIR}/third_party/bullet/LICENSE.txt licences RENAME Bullet.txt CRLF)
+glimmerfen_install_text(${CMAKE_SOURCE_DIR}/third_party/core-math/LICENSE licences RENAME CORE-MATH.txt CRLF)
 configure_file(${CMAKE_SOURCE_DIR}/docs/player-readme.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY)
 glimmerfen_install_text(${CMAKE_BINARY_DIR}/README.txt . CRLF)
 

@@ -2,20 +2,21 @@
 #include "game/Simulation.h"
 #include "input/InputState.h"
 #include "shell/GameConfig.h"
+#include "maths/CorrectlyRounded.h"
 #include <cmath>
 
 namespace {
 
 float Sign(bool inverted) { return inverted ? -1.0f : 1.0f; }
 
-float CosD(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle))); }
-float SinD(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
-
 } // namespace
 
 void SmoothedPoint::Follow(double dt)
 {
-    const float a = static_cast<float>(1.0 - std::pow(1.0 - stiffness, dt / stiffness));
+    // The base and the exponent are taken in double, as the stiffness is (0.99999999 is 1 as a
+    // float), and rounded once for the correctly rounded power: its result is a float's worth.
+    const float power = cr_powf(static_cast<float>(1.0 - stiffness), static_cast<float>(dt / stiffness));
+    const float a = static_cast<float>(1.0 - static_cast<double>(power));
     // Without lag the point sits exactly on its target; the sum below could miss it by a bit.
     current = a == 1.0f ? target : current + (target - current) * a;
 }
@@ -50,8 +51,8 @@ void UpdateCamera(Simulation& sim, const InputState& input, const GameConfig& co
         cam.pitch = 0.1f;
 
     const float radius = cam.distance * cam.distance + 1.0f;
-    const float sinPitch = SinD(cam.pitch);
-    const Vec3 orbit = Vec3{CosD(cam.yaw) * sinPitch, CosD(cam.pitch), SinD(cam.yaw) * sinPitch} * radius;
+    const float sinPitch = cr_sinf(cam.pitch);
+    const Vec3 orbit = Vec3{cr_cosf(cam.yaw) * sinPitch, cr_cosf(cam.pitch), cr_sinf(cam.yaw) * sinPitch} * radius;
 
     const auto& objects = sim.sceneObjects;
     const uint32_t followed = static_cast<uint32_t>(followedIndex) % static_cast<uint32_t>(objects.size());
@@ -85,8 +86,6 @@ void UpdateCamera(Simulation& sim, const InputState& input, const GameConfig& co
     if ((direction.x == 0.0f && direction.z == 0.0f) || !std::isfinite(Dot(direction, direction)))
         return;
     const Vec3 v = Normalize(direction);
-    // In double precision, then rounded: the single-precision atan2 of the C libraries differs
-    // between builds in the last bit for many angles, the rounded double almost never does.
-    cam.moveYaw = static_cast<float>(std::atan2(static_cast<double>(v.z), static_cast<double>(v.x)));
+    cam.moveYaw = cr_atan2f(v.z, v.x);
     view = LookToLH(cam.eye.current, direction, Vec3{0.0f, 1.0f, 0.0f});
 }

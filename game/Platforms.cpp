@@ -1,6 +1,7 @@
 // The two moving platforms: plat1 turns in place, plat2 slides along z, on a 4-second cycle.
 #include "game/Platforms.h"
 #include "game/Simulation.h"
+#include "maths/CorrectlyRounded.h"
 #include <cmath>
 
 namespace {
@@ -16,14 +17,11 @@ void UpdatePlatforms(Simulation& sim, double dt)
         t = 0.0;   // the overshoot is dropped, so a long frame never turns more than once
     const float a = static_cast<float>(t);
 
-    // Sine and cosine in double precision, then rounded: single-precision ones differ between
-    // the C libraries of the builds in the last bit for many angles (glibc's cosf is 0.513 ulp
-    // off where mingw-w64's is exact), and a replayed journal would then part ways here.
-    const float sinA = static_cast<float>(std::sin(static_cast<double>(a)));
-    const float cosA = static_cast<float>(std::cos(static_cast<double>(a)));
+    const float sinA = cr_sinf(a);
+    const float cosA = cr_cosf(a);
     sim.sceneObjects[kPlat1]->setWorldMatrix(Translate(0.0f, 0.55f, 0.0f) * RotationYSinCos(sinA, cosA));
 
-    const float slide = static_cast<float>(std::sin(static_cast<double>(a)));
+    const float slide = cr_sinf(a);
     sim.sceneObjects[kPlat2]->setWorldMatrix(Translate(3.3f, 1.1f, 1.1f * slide));
     sim.sceneObjects[kPlat2]->measureKinematicVelocity(dt);
 }

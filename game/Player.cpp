@@ -3,6 +3,7 @@
 #include "game/Simulation.h"
 #include "input/InputState.h"
 #include <algorithm>
+#include "maths/CorrectlyRounded.h"
 #include <cmath>
 
 namespace {
@@ -18,7 +19,7 @@ constexpr double kJumpCarry = 0.3;
 bool IsGroundNormal(const btVector3& normal)
 {
     const float c = std::clamp(normal.y() / normal.length(), -1.0f, 1.0f);
-    return std::acos(static_cast<double>(c)) <= kGroundAngleLimit;
+    return static_cast<double>(cr_acosf(c)) <= kGroundAngleLimit;
 }
 
 const btCollisionObject* FindSupport(const ContactManifoldMap& manifolds, const btCollisionObject& player)
@@ -45,8 +46,8 @@ void UpdatePlayer(Simulation& sim, const InputState& input)
     if (keys.keySprint.Active() || pad.button(GamepadButton::B).Active())
         speed = kBaseSpeed * 8.0f;
 
-    const double yaw = sim.camera.moveYaw;
-    const float cosYaw = static_cast<float>(std::cos(yaw)), sinYaw = static_cast<float>(std::sin(yaw));
+    const float yaw = sim.camera.moveYaw;
+    const float cosYaw = cr_cosf(yaw), sinYaw = cr_sinf(yaw);
     const btVector3 forward(cosYaw, 0.0f, sinYaw);
     const btVector3 right(sinYaw, 0.0f, -cosYaw);
     btVector3 direction(0, 0, 0);

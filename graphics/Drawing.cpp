@@ -3,6 +3,7 @@
 #include "graphics/IndexLists.h"
 #include "graphics/Shaders.h"
 #include <algorithm>
+#include "maths/CorrectlyRounded.h"
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -64,19 +65,19 @@ void DrawLines(GraphicsDevice& d, const Mat4& world, const Mat4& view, const Mat
     gfx::Draw(d.context, vertexCount, 0);
 }
 
-// The sine and cosine of the segment's angle atan2(dy, dx), rounded to float, as sin and cos
-// of that float. A segment along an axis (all of the statistics panel's) has an angle C's
-// atan2 gives exactly (Annex F: ±0 or ±π for a zero dy, ±π/2 for a zero dx), and the sine
-// and cosine of those four floats are taken once with the same calls: the same bits without
-// atan2, sin and cos for each line (about a tenth of the panel's time).
+// The sine and cosine of the segment's angle atan2(dy, dx), as a float, as sin and cos of that
+// float. A segment along an axis (all of the statistics panel's) has an angle atan2 gives exactly
+// (±0 or ±π for a zero dy, ±π/2 for a zero dx), and the sine and cosine of those four floats are
+// taken once with the same calls: the same bits without atan2, sin and cos for each line (about a
+// tenth of the panel's time). The differences of two pixel positions fit a float.
 void SegmentSinCos(double dy, double dx, float& s, float& c)
 {
     struct Turn {
         float s, c;
-        explicit Turn(double angle) : s(std::sin(static_cast<float>(angle))), c(std::cos(static_cast<float>(angle))) {}
+        explicit Turn(float angle) : s(cr_sinf(angle)), c(cr_cosf(angle)) {}
     };
-    static const Turn kUp(std::atan2(1.0, 0.0)), kDown(std::atan2(-1.0, 0.0)), kBack(std::atan2(0.0, -1.0)),
-        kBackBelow(std::atan2(-0.0, -1.0));
+    static const Turn kUp(cr_atan2f(1.0f, 0.0f)), kDown(cr_atan2f(-1.0f, 0.0f)), kBack(cr_atan2f(0.0f, -1.0f)),
+        kBackBelow(cr_atan2f(-0.0f, -1.0f));
     if (dy == 0 && dx > 0) {        // ±0, whose sine is itself and cosine 1
         s = static_cast<float>(dy);
         c = 1.0f;
@@ -89,9 +90,9 @@ void SegmentSinCos(double dy, double dx, float& s, float& c)
         s = t.s;
         c = t.c;
     } else {
-        const double angle = std::atan2(dy, dx);
-        s = std::sin(static_cast<float>(angle));
-        c = std::cos(static_cast<float>(angle));
+        const float angle = cr_atan2f(static_cast<float>(dy), static_cast<float>(dx));
+        s = cr_sinf(angle);
+        c = cr_cosf(angle);
     }
 }
 

@@ -3,6 +3,7 @@
 // maps to p · M, so the translation sits in row 3 and A · B applies A first, then B.
 // Left-handed world, y up. Everything here is plain float arithmetic so that the program and
 // its tests agree to the last bit on every platform.
+#include "maths/CorrectlyRounded.h"
 #include <cmath>
 
 struct Vec3 {
@@ -100,9 +101,9 @@ inline Mat4 RotationZSinCos(float s, float c)
     return r;
 }
 // Positive angles turn clockwise when looking along the axis toward the origin (left-handed).
-inline Mat4 RotationX(float angle) { return RotationXSinCos(std::sin(angle), std::cos(angle)); }
-inline Mat4 RotationY(float angle) { return RotationYSinCos(std::sin(angle), std::cos(angle)); }
-inline Mat4 RotationZ(float angle) { return RotationZSinCos(std::sin(angle), std::cos(angle)); }
+inline Mat4 RotationX(float angle) { return RotationXSinCos(cr_sinf(angle), cr_cosf(angle)); }
+inline Mat4 RotationY(float angle) { return RotationYSinCos(cr_sinf(angle), cr_cosf(angle)); }
+inline Mat4 RotationZ(float angle) { return RotationZSinCos(cr_sinf(angle), cr_cosf(angle)); }
 
 // Left-handed view looking from eye along direction: z = direction, x = up × z, y = z × x;
 // rows 0 to 2 hold the axes as columns, row 3 is (−x·eye, −y·eye, −z·eye, 1).
@@ -127,7 +128,7 @@ inline Mat4 LookAtLH(Vec3 eye, Vec3 focus, Vec3 up) { return LookToLH(eye, focus
 inline Mat4 PerspectiveFovLH(float fovY, float aspect, float nearZ, float farZ)
 {
     const float half = 0.5f * fovY;
-    const float h = std::cos(half) / std::sin(half);
+    const float h = cr_cosf(half) / cr_sinf(half);
     const float q = farZ / (farZ - nearZ);
     Mat4 r;
     r.m[0][0] = h / aspect;

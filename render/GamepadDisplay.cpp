@@ -1,5 +1,6 @@
 // The picture of controller 0: silhouette, fourteen buttons and both sticks.
 #include "render/InputDisplay.h"
+#include "maths/CorrectlyRounded.h"
 #include <cmath>
 
 namespace {
@@ -40,8 +41,7 @@ struct DiskShape {
         vertices[0] = {0, 0, 0, kWhite};
         for (int j = 0; j <= kDiskTriangles; ++j) {
             const float angle = static_cast<float>(j) * kPi / 20.0f;
-            vertices[j + 1] = {static_cast<float>(std::cos(static_cast<double>(angle))),
-                               static_cast<float>(std::sin(static_cast<double>(angle))), 0, kWhite};
+            vertices[j + 1] = {cr_cosf(angle), cr_sinf(angle), 0, kWhite};
         }
     }
 };

@@ -24,7 +24,7 @@ tops=$(cd "$work" && ls -A)
 [ "$tops" = "$top" ] || fail "the zip's top level is '$(echo $tops)', not the one folder $top"
 dir=$work/$top
 
-for file in glimmerfen.exe config.ini Shaders/main.hlsl README.txt LICENSE.txt licences/Bullet.txt \
+for file in glimmerfen.exe config.ini Shaders/main.hlsl README.txt LICENSE.txt licences/Bullet.txt licences/CORE-MATH.txt \
             licences/mingw-w64-runtime.txt licences/gcc-runtime-library-exception.txt licences/GPL-3.txt; do
     [ -f "$dir/$file" ] || fail "$file is not in the zip"
 done

@@ -69,7 +69,7 @@ TEST(Package, RunsFromAFreshFolderDrawsFramesAndEscapeEndsItWithCodeZero)
     name = name.substr(0, name.rfind("-win64"));
     EXPECT_EQ(fs::path(run.Folder()).filename().string(), name) << "the folder in " << zip;
     for (const char* file : {"glimmerfen.exe", "config.ini", "Shaders/main.hlsl", "Shaders/test.hlsl",
-                             "Shaders/plain.hlsl", "README.txt", "LICENSE.txt", "licences/Bullet.txt",
+                             "Shaders/plain.hlsl", "README.txt", "LICENSE.txt", "licences/Bullet.txt", "licences/CORE-MATH.txt",
                              "licences/mingw-w64-runtime.txt", "licences/gcc-runtime-library-exception.txt",
                              "licences/GPL-3.txt"})
         EXPECT_TRUE(fs::is_regular_file(fs::path(run.Folder()) / file)) << file << " is not in " << zip;
