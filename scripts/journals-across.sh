@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Replays each build's recorded session (left in BUILD/journals by make e2e and make e2e-native)
-# in the builds that did not record it: the native build's under Wine, and both in the headless
-# program. Prints each verdict. A difference (exit code 3) is a finding for the notes, not a
-# failure; a crash, a refused journal or a hang fails.
+# in the builds that did not record it: the native build's under Wine, the Windows build's in the
+# native program, and both in the headless program. Prints each verdict. Every build steps the same
+# bits, so anything but "all digests match" fails: a difference (exit code 3), a crash, a refused
+# journal or a hang.
 #
 #   scripts/journals-across.sh BUILD_WIN BUILD
 set -euo pipefail
@@ -19,7 +20,7 @@ verdict() {   # name, exit code, console file
     local line
     line=$(tr -d '\r' < "$3" | grep -ao 'Replay: [^[:cntrl:]]*' | tail -1 || true)
     echo "[journals] $1: exit code $2, ${line:-no verdict}"
-    case $2 in 0|3) [ -n "$line" ] || status=1 ;; *) status=1 ;; esac
+    case $2 in 0) [ -n "$line" ] || status=1 ;; *) status=1 ;; esac
 }
 
 for recorded in wine native; do
@@ -30,12 +31,13 @@ for recorded in wine native; do
     verdict "the $recorded build's session in the headless program" "$code" "$work/headless-$recorded.txt"
 done
 
+. "$repo/scripts/wine-env.sh"
+. "$repo/scripts/xvfb-env.sh"
+trap 'glimmerfen_xvfb_stop' EXIT
+glimmerfen_wine_prepare
+glimmerfen_xvfb_start
+
 if [ -f "$journals/native.journal" ]; then
-    . "$repo/scripts/wine-env.sh"
-    . "$repo/scripts/xvfb-env.sh"
-    trap 'glimmerfen_xvfb_stop' EXIT
-    glimmerfen_wine_prepare
-    glimmerfen_xvfb_start
     folder=$work/wine
     mkdir -p "$folder"
     cp -r "$repo/Shaders" "$folder/"
@@ -45,7 +47,20 @@ if [ -f "$journals/native.journal" ]; then
     (cd "$folder" && timeout 1200 script -qfec "wine '$build_win/glimmerfen.exe'" console.txt > /dev/null) || code=$?
     verdict "the native build's session in the Windows build under Wine" "$code" "$folder/console.txt"
     wineserver -w
+fi
 
+if [ -f "$journals/wine.journal" ]; then
+    folder=$work/native
+    mkdir -p "$folder"
+    cp -r "$repo/Shaders" "$folder/"
+    printf '[display]\nWindowWidth=1440\nWindowHeight=900\nBorderless=1\n[journal]\nReplay=%s\n' \
+        "$journals/wine.journal" > "$folder/config.ini"
+    code=0
+    (cd "$folder" && timeout 1200 "$build/glimmerfen-native" > console.txt 2>&1) || code=$?
+    verdict "the Windows build's session in the native program" "$code" "$folder/console.txt"
+fi
+
+if [ -f "$journals/native.journal" ]; then
     # The same replayed frame photographed in both programs: each holds the journal's last frame.
     photograph() {   # launch, folder
         local folder=$2 replay=$journals/native.journal pid
@@ -77,9 +92,9 @@ if [ -f "$journals/native.journal" ]; then
         grep -aq "holds its last frame" "$folder/console.txt"
     }
     # A replay that went another way than the recording does not hold its last frame (it is not
-    # the same scene): the difference is the finding, and there is no common frame to photograph.
-    if [ "$code" -eq 3 ]; then
-        echo "[journals] the Windows build went another way in the native session: no held frames to compare"
+    # the same scene): that already failed above, and there is no common frame to photograph.
+    if [ "$status" -ne 0 ]; then
+        echo "[journals] a replay differed: no held frames to compare"
     elif photograph native "$work/held-native" && photograph wine "$work/held-wine"; then
         # The scene (left of the input display) and the rest (the input display and the panel).
         for region in "scene (x < 900):900x900+0+0" "input display and panel (x >= 900):540x900+900+0"; do
