@@ -95,6 +95,20 @@ grep -q 'As a special exception, you may create a larger work that contains' "$d
     die "licences/glslang.txt lacks the Bison exception of glslang_tab.cpp"
 log "notices: $(cd "$doc/licences" && echo *)"
 
+# ---- the README's failure help quotes the program's own texts
+
+# Each quoted text of "When it does not start", joined across line breaks, without the "Error: "
+# and "Error code: " that frame it on the terminal and without a result code in parentheses.
+quoted=$(awk '/^When it does not start$/ { on = 1; next } on && /^[A-Z][a-z]+$/ { exit } on' "$doc/README.txt" |
+    tr '\n' ' ' | tr -s ' ' | grep -o '"[^"]*"' | tr -d '"' |
+    sed -e 's/^Error: //' -e 's/^Error code: //' -e 's/ (0x[0-9A-F]*)$//')
+[ -n "$quoted" ] || die "README.txt quotes no texts under \"When it does not start\""
+texts=$( { strings -n 4 "$program"; strings -n 4 -el "$program"; } )
+while IFS= read -r text; do
+    grep -q -F -- "$text" <<<"$texts" || die "README.txt quotes \"$text\", which the program never shows"
+done <<<"$quoted"
+log "the README's failure help quotes $(wc -l <<<"$quoted") texts, each one the program's"
+
 # ---- the ~/.local install, as the README words it
 
 # The lines indented by four spaces after "...in the folder you unpacked the tarball in:".
