@@ -95,6 +95,19 @@ grep -q 'As a special exception, you may create a larger work that contains' "$d
     die "licences/glslang.txt lacks the Bison exception of glslang_tab.cpp"
 log "notices: $(cd "$doc/licences" && echo *)"
 
+# Each library the program asks for comes from a package both READMEs tell a player to install,
+# unless every Debian system has it (the C and C++ runtimes).
+starting=$(awk '/^Starting$/ { on = 1; next } on && /^[A-Z][a-z]+$/ { exit } on' "$doc/README.txt")
+download=$(awk '/^## Download and run$/ { on = 1; next } on && /^## / { exit } on' "$repo/README.md")
+for library in $(sed -n 's/^needed //p' <<<"$needs"); do
+    package=$(dpkg -S "*/x86_64-linux-gnu/$library" 2>/dev/null | cut -d: -f1 | sort -u | head -n1)
+    [ -n "$package" ] || die "no Debian package here holds $library, which the program asks for"
+    case $package in libc6|libstdc++6|libgcc-s1) continue ;; esac
+    grep -q -w -F -- "$package" <<<"$starting" || die "the program needs $library ($package), which README.txt's Starting does not name"
+    grep -q -w -F -- "$package" <<<"$download" || die "the program needs $library ($package), which README.md's Download and run does not name"
+done
+log "the program needs glibc $(sed -n 's/^version libc\.so\.6 GLIBC_//p' <<<"$needs") or later; each other library it asks for is named in both READMEs"
+
 # ---- the README's failure help quotes the program's own texts
 
 # Each quoted text of "When it does not start", joined across line breaks, without the "Error: "
