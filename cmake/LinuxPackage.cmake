@@ -26,16 +26,56 @@ install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${GLIMMERFEN_DOC_DIR})
 configure_file(${CMAKE_SOURCE_DIR}/docs/player-readme-linux.txt.in ${CMAKE_BINARY_DIR}/README-linux.txt @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/README-linux.txt DESTINATION ${GLIMMERFEN_DOC_DIR} RENAME README.txt)
 # glslang and SPIRV-Tools are linked in statically; the other libraries are the system's own.
+# Their notices are Debian's copyright files, whose pointers to /usr/share/common-licenses (a
+# folder a player on another system does not have) are turned into the licence texts shipped
+# beside them. Debian's file for glslang lists its Bison-made parser as GPL-3 without the Bison
+# exception that lets it be part of the game; the parser's own header, installed with glslang,
+# carries that exception, and goes into the notice as it is written there.
+include(${CMAKE_CURRENT_LIST_DIR}/Text.cmake)
 set(GLIMMERFEN_GLSLANG_NOTICE /usr/share/doc/glslang-dev/copyright CACHE FILEPATH "glslang's copyright and licences")
 set(GLIMMERFEN_SPIRV_TOOLS_NOTICE /usr/share/doc/spirv-tools/copyright CACHE FILEPATH "SPIRV-Tools' copyright and licences")
-foreach(notice GLSLANG SPIRV_TOOLS)
-    if(EXISTS "${GLIMMERFEN_${notice}_NOTICE}")
-        string(TOLOWER "${notice}" name)
-        string(REPLACE "_" "-" name "${name}")
-        install(FILES ${GLIMMERFEN_${notice}_NOTICE} DESTINATION ${GLIMMERFEN_DOC_DIR}/licences RENAME ${name}.txt)
-    else()
-        message(WARNING "${GLIMMERFEN_${notice}_NOTICE} is missing: the Linux package will lack that notice")
+set(GLIMMERFEN_GLSLANG_PARSER_HEADER /usr/include/glslang/MachineIndependent/glslang_tab.cpp.h
+    CACHE FILEPATH "glslang's Bison-made parser header, whose comment holds the Bison exception")
+set(GLIMMERFEN_COMMON_LICENCES /usr/share/common-licenses CACHE PATH "Debian's full licence texts")
+
+# glimmerfen_linux_notice(NAME SOURCE [TEXT]): licences/NAME.txt, Debian's SOURCE with TEXT after it.
+function(glimmerfen_linux_notice name source)
+    if(NOT EXISTS "${source}")
+        message(FATAL_ERROR "${source} is missing: the Linux package would be made without ${name}'s notice")
     endif()
+    file(READ "${source}" text)
+    string(REPLACE "On Debian systems, the complete text" "The complete text" text "${text}")
+    string(REGEX REPLACE "\"?/usr/share/common-licenses/([A-Za-z0-9.-]+)\"?" "\\1.txt beside this file" text "${text}")
+    if(ARGC GREATER 2)
+        string(APPEND text "\n${ARGV2}")
+    endif()
+    # Written only when it changed, as glimmerfen_install_text does.
+    file(WRITE "${CMAKE_BINARY_DIR}/licences/${name}.txt.new" "${text}")
+    file(COPY_FILE "${CMAKE_BINARY_DIR}/licences/${name}.txt.new" "${CMAKE_BINARY_DIR}/licences/${name}.txt" ONLY_IF_DIFFERENT)
+    file(REMOVE "${CMAKE_BINARY_DIR}/licences/${name}.txt.new")
+    glimmerfen_install_text("${CMAKE_BINARY_DIR}/licences/${name}.txt" ${GLIMMERFEN_DOC_DIR}/licences)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+endfunction()
+
+if(NOT EXISTS "${GLIMMERFEN_GLSLANG_PARSER_HEADER}")
+    message(FATAL_ERROR "${GLIMMERFEN_GLSLANG_PARSER_HEADER} is missing: glslang's notice would lack the Bison exception")
+endif()
+file(READ "${GLIMMERFEN_GLSLANG_PARSER_HEADER}" parser)
+string(REGEX MATCH "^.*version 2\\.2 of Bison\\.  \\*/" parser "${parser}")
+if(NOT parser MATCHES "As a special exception")
+    message(FATAL_ERROR "${GLIMMERFEN_GLSLANG_PARSER_HEADER} does not carry the Bison exception")
+endif()
+glimmerfen_linux_notice(glslang "${GLIMMERFEN_GLSLANG_NOTICE}" "
+Files: glslang/MachineIndependent/glslang_tab.cpp
+       glslang/MachineIndependent/glslang_tab.cpp.h
+The notice at the top of these files, as glslang ships them (GPL-3 with the Bison exception,
+under which they are part of this game on the game's own terms):
+
+${parser}
+")
+glimmerfen_linux_notice(spirv-tools "${GLIMMERFEN_SPIRV_TOOLS_NOTICE}")
+foreach(licence Apache-2.0 GPL-3)
+    glimmerfen_install_text("${GLIMMERFEN_COMMON_LICENCES}/${licence}" ${GLIMMERFEN_DOC_DIR}/licences RENAME ${licence}.txt)
 endforeach()
 
 # Bullet and CORE-MATH are built into the program from their vendored sources (third_party/).

@@ -5,6 +5,8 @@
 #   - glimmerfen.exe carrying its manifest (per-monitor DPI awareness, supported Windows
 #     versions, asInvoker), its version resource (name, description, the project's version)
 #     and its icon, read back from the PE resources with wrestool (icoutils);
+#   - every DLL glimmerfen.exe imports that 64-bit Windows 7 SP1 does not have out of the box
+#     named in the README (with what brings it);
 #   - a release tag on the current commit naming the same version.
 #
 #   scripts/check-win-package.sh ZIP VERSION
@@ -69,6 +71,17 @@ if [ -f "$exe" ]; then
 
     icons=$(wrestool -x --raw --type=14 "$exe" 2>/dev/null | od -An -tu2 -j4 -N2 2>/dev/null | tr -d ' ' || true)
     [ "${icons:-0}" -ge 4 ] || fail "glimmerfen.exe's icon group has ${icons:-no} images, not 16 to 256 pixels"
+
+    # The oldest Windows the manifest names is 7 SP1: these DLLs come with it (Direct3D 11 and
+    # DXGI since SP1). Any other import is a requirement the player has to be told of.
+    imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p')
+    [ -n "$imports" ] || fail "glimmerfen.exe imports no DLLs (objdump read nothing)"
+    for dll in $imports; do
+        case ${dll,,} in
+            kernel32.dll|user32.dll|gdi32.dll|shlwapi.dll|msvcrt.dll|d3d11.dll|dxgi.dll|xinput9_1_0.dll) ;;
+            *) grep -qiF -- "$dll" "$dir/README.txt" || fail "glimmerfen.exe imports $dll, which Windows 7 lacks and README.txt does not name" ;;
+        esac
+    done
 fi
 
 # A release is its version tagged: a tag on this commit that names another version is a mistake.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Draws the program's icon (the player's green box on a dark tile) with ImageMagick and writes the
 # files the packages use: packaging/glimmerfen.ico (16 to 256 pixels, linked into the Windows
-# program) and packaging/glimmerfen.png (256 pixels, the Linux desktop icon). The results are
-# committed; run this again only to change the picture.
+# program), packaging/glimmerfen.png (256 pixels, the Linux desktop icon) and
+# packaging/glimmerfen-64.rgba (64 pixels as raw RGBA, built into the native program as its window
+# icon). The results are committed; run this again only to change the picture.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimmerfen-icon.XXXXXX")
@@ -21,3 +22,4 @@ for size in 16 32 48; do
 done
 "$im" "$work/16.png" "$work/32.png" "$work/48.png" "$work/256.png" -depth 8 "$repo/packaging/glimmerfen.ico"
 cp "$work/256.png" "$repo/packaging/glimmerfen.png"
+"$im" "$work/256.png" -resize 64x64 -depth 8 "RGBA:$repo/packaging/glimmerfen-64.rgba"

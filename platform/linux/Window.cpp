@@ -5,6 +5,7 @@
 #include "platform/linux/Backend.h"
 #include "platform/linux/LinuxCommon.h"
 #include "platform/linux/Messages.h"
+#include "platform/linux/WindowIcon.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,12 @@ bool EnsureVideo()
     // first report after the focus returns reads it as it is; the message queue drops the
     // reports themselves while the window is in the background, as raw input does on Windows.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // The window's class (X11) and application id (Wayland) name the desktop entry,
+    // glimmerfen.desktop, so that a dock groups the window with its launcher; SDL would take the
+    // executable's name, glimmerfen-native. SDL reads them from the environment when the video
+    // starts; a player's own setting stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", "glimmerfen", 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "glimmerfen", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "Glimmerfen: no window system: %s\n", SDL_GetError());
         return false;
@@ -73,8 +80,19 @@ void live::CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedur
         if (state.mainWindow)
             break;
     }
-    if (!state.mainWindow)
+    if (!state.mainWindow) {
         std::fprintf(stderr, "Glimmerfen: the window could not be created: %s\n", SDL_GetError());
+        return;
+    }
+    using linux_backend::kWindowIconRgba, linux_backend::kWindowIconSize;
+    // SDL copies the pixels into the window's icon property; the surface only lends them.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(kWindowIconRgba),
+                                                           kWindowIconSize, kWindowIconSize, 32,
+                                                           kWindowIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon) {
+        SDL_SetWindowIcon(state.mainWindow, icon);
+        SDL_FreeSurface(icon);
+    }
 }
 
 void ShowMainWindow(int showCommand)
