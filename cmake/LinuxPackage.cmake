@@ -25,7 +25,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/glimmerfen.png DESTINATION ${CMAKE_I
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${GLIMMERFEN_DOC_DIR})
 configure_file(${CMAKE_SOURCE_DIR}/docs/player-readme-linux.txt.in ${CMAKE_BINARY_DIR}/README-linux.txt @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/README-linux.txt DESTINATION ${GLIMMERFEN_DOC_DIR} RENAME README.txt)
-# glslang and SPIRV-Tools are linked in statically; the other libraries are the system's own.
+# glslang and SPIRV-Tools are linked in statically, and Bullet and CORE-MATH built in (their notices
+# at the end); the other libraries are the system's own.
 # Their notices are Debian's copyright files, whose pointers to /usr/share/common-licenses (a
 # folder a player on another system does not have) are turned into the licence texts shipped
 # beside them. Debian's file for glslang lists its Bison-made parser as GPL-3 without the Bison
@@ -79,8 +80,8 @@ foreach(licence Apache-2.0 GPL-3)
 endforeach()
 
 # Bullet and CORE-MATH are built into the program from their vendored sources (third_party/).
-install(FILES ${CMAKE_SOURCE_DIR}/third_party/bullet/LICENSE.txt DESTINATION ${GLIMMERFEN_DOC_DIR}/licences RENAME Bullet.txt)
-install(FILES ${CMAKE_SOURCE_DIR}/third_party/core-math/LICENSE DESTINATION ${GLIMMERFEN_DOC_DIR}/licences RENAME CORE-MATH.txt)
+install(FILES ${CMAKE_SOURCE_DIR}/third_party/bullet/LICENSE.txt DESTINATION ${GLIMMERFEN_DOC_DIR}/licences RENAME bullet.txt)
+install(FILES ${CMAKE_SOURCE_DIR}/third_party/core-math/LICENSE DESTINATION ${GLIMMERFEN_DOC_DIR}/licences RENAME core-math.txt)
 
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_NAME glimmerfen)

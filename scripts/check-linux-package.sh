@@ -59,10 +59,9 @@ grep -qx "StartupWMClass=glimmerfen" "$entry" || die "the desktop entry has no S
 program=$dir/libexec/glimmerfen/glimmerfen-native
 needs=$(bash "$repo/scripts/binary-needs.sh" "$program")
 log "the program asks the system for: $(echo $needs)"
-# glslang and SPIRV-Tools are only ever linked in; Bullet and SPIRV-Cross when the program does
-# not ask the system for them.
-linked=(glslang spirv-tools)
-grep -q '^needed libBulletDynamics\.' <<<"$needs" || linked+=(bullet)
+# glslang and SPIRV-Tools are only ever linked in, Bullet and CORE-MATH always built in; SPIRV-Cross
+# when the program does not ask the system for it.
+linked=(glslang spirv-tools bullet core-math)
 grep -q '^needed libspirv-cross' <<<"$needs" || linked+=(spirv-cross)
 for name in "${linked[@]}"; do
     [ -s "$doc/licences/$name.txt" ] || die "$name is linked into the program, but licences/$name.txt is not in the tarball"
