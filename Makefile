@@ -181,8 +181,15 @@ run: build-game
 run-windows: build-win
 	bash scripts/run-windows.sh $(WIN)/glimmerfen.exe
 
+# Then the whole frame and Bullet's tick on the C library's maths (as before the correctly rounded
+# functions) and on this build's, in turns, for what exactness costs.
 bench: build build-win
 	./$(BUILD)/glimmerfen_bench
+	@for round in 1 2; do \
+	    echo "[bench] round $$round: the C library's maths, then the correctly rounded maths"; \
+	    ./$(BUILD)/glimmerfen_bench_clibrary --benchmark_filter='Frame_(WholeFrame|BulletTick|BulletTickMovingPlatforms)/'; \
+	    ./$(BUILD)/glimmerfen_bench --benchmark_filter='Frame_(WholeFrame|BulletTick|BulletTickMovingPlatforms)/'; \
+	done
 	bash scripts/device-bench.sh $(WIN)
 
 # The native program's frame rate beside a plain GL clear-and-swap loop, and its time to the
