@@ -220,6 +220,10 @@ const Case kCases[] = {
     {"pow", 0xbf800000, 0x7f800000, 0x3f800000}, // -0x1p+0, inf -> 0x1p+0
     {"pow", 0x3f5eb852, 0x3c888889, 0x3f7f6811}, // 0x1.bd70a4p-1, 0x1.111112p-6 -> 0x1.fed022p-1
     {"pow", 0x00000000, 0x00000000, 0x3f800000}, // 0x0p+0, 0x0p+0 -> 0x1p+0
+    // Whether y is an odd integer, for tiny and huge y (shifts the upstream code left undefined).
+    {"pow", 0x3f000000, 0x39800000, 0x3f7ff4e9}, // 0x1p-1, 0x1p-12 -> 0x1.ffe9d2p-1
+    {"pow", 0xbf7fffff, 0x5a800000, 0x00000000}, // -0x1.fffffep-1, 0x1p+54 -> 0x0p+0
+    {"pow", 0xbf800001, 0x4b800001, 0x40ec7328}, // -0x1.000002p+0, 0x1.000002p+24 -> 0x1.d8e65p+2
 };
 
 float Evaluate(const Case& c)
