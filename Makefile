@@ -56,8 +56,11 @@ asan: build-asan
 # Valgrind sees every access, in the program and in Bullet alike. Any error, or a definite leak,
 # fails the run.
 VALGRIND := valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite
+# The long arithmetic-only runs (the 12,000-frame golden digest, the functions against MPFR) are
+# left to the other builds: under Valgrind they would take minutes and show no more memory.
+MEMCHECK_SKIP := GoldenDigest.*:CorrectlyRounded.RandomArgumentsMatchMpfr:CorrectlyRounded.FusedMultiplyAddMatchesTheCLibrarysExactOne
 memcheck: build
-	$(VALGRIND) ./$(BUILD)/glimmerfen_tests --gtest_brief=1
+	$(VALGRIND) ./$(BUILD)/glimmerfen_tests --gtest_brief=1 --gtest_filter=-$(MEMCHECK_SKIP)
 	$(VALGRIND) ./$(BUILD)/glimmerfen-headless > /dev/null
 
 # libFuzzer needs clang (Debian's); the harnesses run the headless program with ASan and UBSan.
