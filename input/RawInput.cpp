@@ -66,7 +66,8 @@ void ApplyRawInput(InputState& input, const RawInputReport& report, int32_t cloc
     switch (report.type) {
     case RawInputType::Keyboard:
         // A system-key press (0x0104) is not a press, but a system-key release is a release: W let
-        // go while Alt is down would otherwise stay down. Anything else leaves the records alone.
+        // go while Alt is down would otherwise stay down. Anything else leaves the records alone,
+        // and so does the release of a key that is not down.
         if (report.keyboard.message == kKeyDown)
             input.table.PressKey(report.keyboard.virtualKey, clockMs);
         else if (report.keyboard.message == kKeyUp || report.keyboard.message == kSystemKeyUp)

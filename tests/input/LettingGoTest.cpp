@@ -52,6 +52,16 @@ TEST(LettingGo, NothingStaysDownAfterAltFocusLossOrUnplugging)
          {{60, {S::Pressed, S::Up, S::Up, 0}}, {63, {S::Held, S::Up, S::Up, 0}},
           {64, {S::Released, S::Up, S::Up, 0}}, {65, {S::Up, S::Up, S::Up, 0}}, {kLast, {S::Up, S::Up, S::Up, 0}}},
          0.0f},
+        // Alt+W: W's key-down comes as a system key (a press of nothing), its key-up as a release.
+        {"W pressed and let go while Alt is down",
+         [] {
+             headless::At(60).RawKey(kAlt, kSystemKeyDown);
+             headless::At(62).RawKey(kW, kSystemKeyDown);
+             headless::At(64).RawKey(kW, kSystemKeyUp);
+             headless::At(66).RawKey(kAlt, kSystemKeyUp);
+         },
+         {{62, {S::Up, S::Up, S::Up, 0}}, {64, {S::Up, S::Up, S::Up, 0}}, {65, {S::Up, S::Up, S::Up, 0}}},
+         0.0f},
         {"focus lost with W and the right button held, both let go elsewhere",
          [] {
              headless::At(60).KeyDown(kW).Mouse(kRightDown);
