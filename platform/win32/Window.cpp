@@ -26,6 +26,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             event.kind = WindowEventKind::FocusLost;
         } else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) {
             event.kind = WindowEventKind::MenuKey;
+        } else if (message == WM_INPUT_DEVICE_CHANGE) {
+            event.kind = WindowEventKind::DeviceChange;
         }
         if (!state.programProcedure(state.programContext, event))
             return 0;

@@ -78,6 +78,21 @@ TEST(LettingGo, NothingStaysDownAfterAltFocusLossOrUnplugging)
          {{60, {S::Up, S::Up, S::Pressed, fullStick}}, {69, {S::Up, S::Up, S::Held, fullStick}},
           {70, {S::Up, S::Up, S::Released, 0}}, {71, {S::Up, S::Up, S::Up, 0}}, {kLast, {S::Up, S::Up, S::Up, 0}}},
          0.0f},
+        // An unplugged controller sends no report: the removal notice is what reads it.
+        {"controller unplugged with the stick forward and B held, told by a device change",
+         [&] {
+             headless::At(60).Controller(0, forwardSprint).ControllerReport();
+             headless::At(70).Controller(0, std::nullopt).DeviceChange();
+         },
+         {{60, {S::Up, S::Up, S::Pressed, fullStick}}, {69, {S::Up, S::Up, S::Held, fullStick}},
+          {70, {S::Up, S::Up, S::Released, 0}}, {71, {S::Up, S::Up, S::Up, 0}}, {kLast, {S::Up, S::Up, S::Up, 0}}},
+         0.0f},
+        // A controller plugged in is read on its arrival, before it sends a report.
+        {"controller plugged in with the stick forward, told by a device change",
+         [&] { headless::At(60).Controller(0, forwardSprint).DeviceChange(); },
+         {{59, {S::Up, S::Up, S::Up, 0}}, {60, {S::Up, S::Up, S::Pressed, fullStick}},
+          {61, {S::Up, S::Up, S::Held, fullStick}}},
+         4.4f},
         // The controller is still there: its next report reads it as it is.
         {"focus lost with the stick forward, then a report",
          [&] {
@@ -118,6 +133,7 @@ TEST(LettingGo, TheMenuKeyGetsNoDefaultProcessing)
     App app;
     EXPECT_FALSE(GameWindowProcedure(&app, WindowEvent{WindowEventKind::MenuKey, 0}));
     EXPECT_TRUE(GameWindowProcedure(&app, WindowEvent{WindowEventKind::FocusLost, 0}));
+    EXPECT_TRUE(GameWindowProcedure(&app, WindowEvent{WindowEventKind::DeviceChange, 0}));
     EXPECT_TRUE(GameWindowProcedure(&app, WindowEvent{WindowEventKind::Other, 0}));
 }
 
