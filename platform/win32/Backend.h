@@ -11,6 +11,7 @@
 //
 // Its state, which the window procedure and the device's last wait read, is the one record below.
 #include "platform/Window.h"
+#include "platform/win32/RawMouse.h"
 #include "platform/win32/Win32Common.h"
 
 struct ID3D11Device;
@@ -22,6 +23,9 @@ struct BackendState {
     HWND mainWindow = nullptr;
     WindowProcedure programProcedure = nullptr;
     void* programContext = nullptr;
+
+    // Input.cpp: where the last absolute mouse record put the pointer.
+    AbsolutePointer absolutePointer;
 
     // Graphics.cpp: the device the program made, held once more so that FinishGraphicsWork can
     // still reach it after the program has let go of its own references.
