@@ -13,6 +13,7 @@
 #include "platform/Window.h"
 #include "platform/win32/RawMouse.h"
 #include "platform/win32/Win32Common.h"
+#include <bitset>
 
 struct ID3D11Device;
 
@@ -24,8 +25,10 @@ struct BackendState {
     WindowProcedure programProcedure = nullptr;
     void* programContext = nullptr;
 
-    // Input.cpp: where the last absolute mouse record put the pointer.
+    // Input.cpp: where the last absolute mouse record put the pointer, and the keys raw input
+    // reported down and not up since (sided codes).
     AbsolutePointer absolutePointer;
+    std::bitset<256> keysDown;
 
     // Graphics.cpp: the device the program made, held once more so that FinishGraphicsWork can
     // still reach it after the program has let go of its own references.

@@ -40,10 +40,34 @@ USHORT win32::SidedVirtualKey(USHORT virtualKey, USHORT makeCode, USHORT flags)
     }
 }
 
+bool win32::TakeLostKeyRelease(MSG& message)
+{
+    static const bool underWine = RunningUnderWine();
+    if (!underWine || win32::state.keysDown.none())
+        return false;
+    for (size_t key = 0; key < win32::state.keysDown.size(); ++key) {
+        if (win32::state.keysDown[key] && !(GetAsyncKeyState(static_cast<int>(key)) & 0x8000)) {
+            win32::state.keysDown[key] = false;
+            message = MSG{};
+            message.hwnd = MainWindow();
+            message.message = kLostKeyRelease;
+            message.wParam = key;
+            return true;
+        }
+    }
+    return false;
+}
+
 RawInputRead live::ReadRawInput(const PlatformMessage& message, RawInputReport& report)
 {
     MSG msg;
     std::memcpy(&msg, message.native, sizeof msg);
+    if (msg.message == win32::kLostKeyRelease) {
+        report = RawInputReport{};
+        report.type = RawInputType::Keyboard;
+        report.keyboard = {static_cast<uint16_t>(msg.wParam), WM_KEYUP};
+        return {RawInputRead::Outcome::Read, 0};
+    }
     const HRAWINPUT handle = reinterpret_cast<HRAWINPUT>(msg.lParam);
 
     UINT size = 0;
@@ -76,6 +100,12 @@ RawInputRead live::ReadRawInput(const PlatformMessage& message, RawInputReport& 
         report.keyboard.message = input.data.keyboard.Message;
         if (!focused && (report.keyboard.message == WM_KEYDOWN || report.keyboard.message == WM_SYSKEYDOWN))
             report.keyboard.message = 0;   // a value that changes nothing
+        if (report.keyboard.virtualKey < win32::state.keysDown.size()) {
+            if (report.keyboard.message == WM_KEYDOWN)
+                win32::state.keysDown[report.keyboard.virtualKey] = true;
+            else if (report.keyboard.message == WM_KEYUP || report.keyboard.message == WM_SYSKEYUP)
+                win32::state.keysDown[report.keyboard.virtualKey] = false;
+        }
         break;
     case RIM_TYPEMOUSE: {
         report.type = RawInputType::Mouse;

@@ -30,12 +30,6 @@ bool win32::IsWinePointerEntryReport(const RAWMOUSE& mouse, POINT cursor)
            (mouse.lLastX != 0 || mouse.lLastY != 0) && cursor.x == mouse.lLastX && cursor.y == mouse.lLastY;
 }
 
-bool win32::RunningUnderWine()
-{
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 POINT win32::MouseMotion(const RAWMOUSE& mouse, bool underWine, AbsolutePointer& absolute)
 {
     if (mouse.usFlags & MOUSE_MOVE_ABSOLUTE)

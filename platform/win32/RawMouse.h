@@ -23,9 +23,6 @@ private:
 // buttons and moves by exactly where the pointer now is.
 bool IsWinePointerEntryReport(const RAWMOUSE& mouse, POINT cursor);
 
-// The usual test: ntdll exports wine_get_version only under Wine.
-bool RunningUnderWine();
-
 // Relative records as they come; absolute ones through the tracker. Under Wine its pointer-entry
 // record moves nothing. Elsewhere that rule would swallow a genuine move near the screen's corner
 // and ask for the cursor on every record, so real Windows never applies it.
