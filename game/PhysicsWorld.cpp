@@ -10,14 +10,7 @@ PhysicsWorld::~PhysicsWorld()
 
 void PhysicsWorld::Create(std::unique_ptr<btIDebugDraw> drawer, ContactLists& contacts)
 {
-    // Bullet's pools hold 4096 contact manifolds and 4096 collision algorithms by default, and it
-    // writes through all of them (several MB) when it makes them: 13 ms of start-up for a scene of
-    // eight bodies, which never has more than 28 pairs. Past its pool, Bullet takes what it needs
-    // from the heap, so a smaller pool limits nothing.
-    btDefaultCollisionConstructionInfo pools;
-    pools.m_defaultMaxPersistentManifoldPoolSize = 64;
-    pools.m_defaultMaxCollisionAlgorithmPoolSize = 64;
-    configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
+    configuration = std::make_unique<btDefaultCollisionConfiguration>(btDefaultCollisionConstructionInfo());
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -1,5 +1,5 @@
-// The starting-graphics stage: the three shared buffers (vertices and constants rewritten by
-// every draw, the fixed index lists written once), and the fixed matrices.
+// The starting-graphics stage: the three shared buffers every draw rewrites, and the fixed
+// matrices.
 #include "graphics/Buffers.h"
 #include "graphics/Drawing.h"
 #include "graphics/IndexLists.h"
@@ -31,8 +31,7 @@ Result LoadStartingGraphics(GraphicsState& g, const GameConfig& config, const Re
     GraphicsDevice& d = g.device;
     report.console.Write(u"Loading starting graphics... ");
 
-    // Dynamic and written by the processor only: every draw rewrites the vertices and constants
-    // with a discarding map; the index lists are written here, once.
+    // Dynamic and written by the processor only: every draw rewrites them with a discarding map.
     const auto dynamicBuffer = [](uint32_t byteWidth, uint32_t bindFlags) {
         return gfx::BufferDesc{.byteWidth = byteWidth,
                                .usage = gfx::Usage::Dynamic,
@@ -52,7 +51,6 @@ Result LoadStartingGraphics(GraphicsState& g, const GameConfig& config, const Re
         return report.lastResult;
 
     BindSharedBuffers(d);
-    WriteIndexLists(d);
 
     SetStartingMatrices(g, config.windowWidth, config.windowHeight);
 

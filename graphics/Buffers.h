@@ -1,6 +1,6 @@
 #pragma once
-// The starting-graphics stage: the three shared buffers (vertices and constants rewritten by
-// every draw, the fixed index lists written once), and the fixed matrices.
+// The starting-graphics stage: the three shared buffers every draw rewrites, and the fixed
+// matrices.
 #include "graphics/GraphicsState.h"
 #include "platform/Result.h"
 

@@ -51,7 +51,6 @@ Result Copy(gfx::Context* context, gfx::Buffer* buffer, KnownContents<Capacity>*
 void DrawTriangles(GraphicsDevice& d, const Mat4& world, const Mat4& view, const Mat4& projection,
                    const Color& drawColor, uint32_t indexCount, uint32_t startIndex)
 {
-    WriteIndexLists(d);
     UploadObjectConstants(d, world, view, projection, drawColor);
     SetTopology(d, gfx::Topology::TriangleList);
     gfx::DrawIndexed(d.context, indexCount, startIndex, 0);
@@ -132,8 +131,9 @@ void DrawBox(GraphicsState& graphics, float hx, float hy, float hz, const Color&
     };
     GraphicsDevice& d = graphics.device;
     WriteVertices(d, vertices, 8);
+    WriteIndexList(d, index_list::kBox, index_list::kBoxCount);
     DrawTriangles(d, graphics.drawWorld, graphics.viewMatrix, graphics.sceneProjection, drawColor,
-                  index_list::kBoxCount, index_list::kBox);
+                  index_list::kBoxCount, 0);
 }
 
 void DrawLine3D(GraphicsState& g, Vec3 from, Vec3 to, const Color& fromColor, const Color& toColor,
@@ -189,8 +189,8 @@ void DrawThickLine(GraphicsState& g, float thickness, float x1, float y1, float 
     float s, c;
     SegmentSinCos(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1, s, c);
     WriteVertices(g.device, vertices, 4);
-    DrawOverlayIndexed(g, RotationZSinCos(s, c) * Translate(x1, y1, 0), drawColor, index_list::kThickLineCount,
-                       index_list::kThickLine);
+    WriteIndexList(g.device, index_list::kThickLine, index_list::kThickLineCount);
+    DrawOverlayIndexed(g, RotationZSinCos(s, c) * Translate(x1, y1, 0), drawColor, index_list::kThickLineCount, 0);
 }
 
 void DrawRect(GraphicsState& g, float w, float h, float x, float y, const Color& fill,
@@ -199,7 +199,8 @@ void DrawRect(GraphicsState& g, float w, float h, float x, float y, const Color&
     y = -y;
     const ColorVertex vertices[4] = {{0, 0, 0, fill}, {w, 0, 0, fill}, {w, h, 0, fill}, {0, h, 0, fill}};
     WriteVertices(g.device, vertices, 4);
-    DrawOverlayIndexed(g, Translate(x, y, 0), drawColor, 6, index_list::kRectangles);
+    WriteIndexList(g.device, index_list::kRectangles, 6);
+    DrawOverlayIndexed(g, Translate(x, y, 0), drawColor, 6, 0);
 }
 
 void DrawRectOutline(GraphicsState& g, float w, float h, float x, float y, float thickness,

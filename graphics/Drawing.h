@@ -58,9 +58,9 @@ void DrawBox(GraphicsState& graphics, float hx, float hy, float hz, const Color&
 void DrawLine3D(GraphicsState& graphics, Vec3 from, Vec3 to, const Color& fromColor, const Color& toColor,
                 const Color& drawColor);
 
-// The tail of an overlay draw from the shared vertex buffer as it was last written: the
-// constants with the overlay view and projection, the triangle-list topology, then `indexCount`
-// indices of the fixed lists from `startIndex` (an offset of IndexLists.h).
+// The tail of an overlay draw from the shared vertex and index buffers as they were last written:
+// the constants with the overlay view and projection, the triangle-list topology, then
+// `indexCount` indices from `startIndex`.
 void DrawOverlayIndexed(GraphicsState& graphics, const Mat4& world, const Color& drawColor, uint32_t indexCount,
                         uint32_t startIndex);
 

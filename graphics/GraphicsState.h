@@ -23,7 +23,6 @@ template <size_t Capacity> struct KnownContents {
 // Text is drawn by a renderer of its own: after it the bindings count as unknown.
 struct DeviceShadow {
     KnownContents<14336> vertices;   // kVertexCapacity ColorVertex
-    bool indexListsWritten = false;  // the fixed index lists (IndexLists.h) are in the index buffer
     KnownContents<208> constants;    // one ObjectConstants
     const ShaderProgram* program = nullptr;      // null: not known
     gfx::Topology topology = gfx::Topology::Undefined;   // Undefined: not known
@@ -54,7 +53,7 @@ struct GraphicsDevice {
     gfx::RasterizerState* rasterizerState = nullptr;   // kept, never bound: the default state matches
     gfx::BlendState* alphaBlendState = nullptr;
     gfx::Buffer* vertexBuffer = nullptr;     // kVertexCapacity ColorVertex
-    gfx::Buffer* indexBuffer = nullptr;      // kIndexCapacity 32-bit indices: the fixed lists of IndexLists.h
+    gfx::Buffer* indexBuffer = nullptr;      // kIndexCapacity 32-bit indices, rewritten before every indexed draw
     gfx::Buffer* constantBuffer = nullptr;   // one ObjectConstants
     DeviceShadow shadow;
 };

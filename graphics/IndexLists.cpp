@@ -17,10 +17,11 @@ struct Lists {
         static constexpr uint32_t kThickLineList[kThickLineCount] = {0, 3, 2, 0, 1, 3};
         static constexpr uint32_t kBoxList[kBoxCount] = {0, 3, 2, 0, 2, 1, 0, 4, 7, 0, 7, 3, 0, 1, 5, 0, 5, 4,
                                                          6, 2, 3, 6, 3, 7, 6, 5, 1, 6, 1, 2, 6, 4, 5, 6, 7, 4};
+        std::memcpy(indices + kShapeSet, kRectangle, sizeof kRectangle);
+        std::memcpy(indices + kShapeSet + kSilhouetteInShapeSet, kSilhouetteList, sizeof kSilhouetteList);
         for (uint32_t k = 0; k < kRectanglesPerDraw; ++k)
             for (uint32_t i = 0; i < 6; ++i)
                 indices[kRectangles + k * 6 + i] = 4 * k + kRectangle[i];
-        std::memcpy(indices + kSilhouette, kSilhouetteList, sizeof kSilhouetteList);
         std::memcpy(indices + kThickLine, kThickLineList, sizeof kThickLineList);
         std::memcpy(indices + kBox, kBoxList, sizeof kBoxList);
         // Counter-clockwise in the disk's own frame; its mirrored world matrix turns it clockwise.
@@ -36,19 +37,14 @@ struct Lists {
     }
 };
 
-static_assert(kEnd <= kIndexCapacity, "the index lists must fit the shared index buffer");
-
 } // namespace
 
-void WriteIndexLists(GraphicsDevice& device)
+void WriteIndexList(GraphicsDevice& device, uint32_t start, uint32_t count)
 {
-    if (device.shadow.indexListsWritten)
-        return;
     static const Lists lists;
     void* mapped = nullptr;
     if (Failed(gfx::Map(device.context, device.indexBuffer, gfx::MapType::WriteDiscard, &mapped)))
         return;
-    std::memcpy(mapped, lists.indices, sizeof lists.indices);
+    std::memcpy(mapped, lists.indices + start, count * sizeof(uint32_t));
     gfx::Unmap(device.context, device.indexBuffer);
-    device.shadow.indexListsWritten = true;
 }

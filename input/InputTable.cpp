@@ -62,7 +62,7 @@ void InputTable::PressKey(uint16_t virtualKey, int32_t clockMs)
 void InputTable::ReleaseKey(uint16_t virtualKey)
 {
     for (auto record : kKeyList)
-        if ((this->*record).code == virtualKey)
+        if ((this->*record).code == virtualKey && (this->*record).Down())
             (this->*record).Release();
 }
 

@@ -27,6 +27,9 @@ struct InputTable {
 
     // Every record with this code changes (left Shift drives both keyShift and keySprint).
     void PressKey(uint16_t virtualKey, int32_t clockMs);
+    // A key that is not down stays as it is. Its press may never have been a press: Alt+W sends
+    // W's key-down as a system key, which presses nothing, and its key-up as a system key, which
+    // releases. A frame of Released would read as active, and the player would take a step.
     void ReleaseKey(uint16_t virtualKey);
     // Press wins over release when one report carries both flags of a button.
     void ApplyMouseButtons(uint16_t buttonFlags, int32_t clockMs);

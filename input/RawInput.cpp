@@ -7,12 +7,14 @@
 namespace {
 
 // Usage page, usage, flags. The mouse goes without legacy messages; the keyboard keeps them
-// because the window procedure acts on ordinary key-down messages.
+// because the window procedure acts on ordinary key-down messages. Game pads and joysticks also
+// announce their arrival and removal: an unplugged one sends no report that would poll it.
+constexpr uint32_t kNoLegacy = 0x30, kDeviceNotify = 0x2000;
 constexpr RawDeviceRegistration kDevices[] = {
-    {0x01, 0x02, 0x30},   // mouse, RIDEV_NOLEGACY
-    {0x01, 0x06, 0x00},   // keyboard
-    {0x01, 0x05, 0x00},   // game pad
-    {0x01, 0x04, 0x00},   // joystick
+    {0x01, 0x02, kNoLegacy},       // mouse
+    {0x01, 0x06, 0x00},            // keyboard
+    {0x01, 0x05, kDeviceNotify},   // game pad
+    {0x01, 0x04, kDeviceNotify},   // joystick
 };
 
 constexpr uint32_t kKeyDown = 0x0100;
@@ -66,7 +68,8 @@ void ApplyRawInput(InputState& input, const RawInputReport& report, int32_t cloc
     switch (report.type) {
     case RawInputType::Keyboard:
         // A system-key press (0x0104) is not a press, but a system-key release is a release: W let
-        // go while Alt is down would otherwise stay down. Anything else leaves the records alone.
+        // go while Alt is down would otherwise stay down. Anything else leaves the records alone,
+        // and so does the release of a key that is not down.
         if (report.keyboard.message == kKeyDown)
             input.table.PressKey(report.keyboard.virtualKey, clockMs);
         else if (report.keyboard.message == kKeyUp || report.keyboard.message == kSystemKeyUp)
@@ -112,6 +115,11 @@ void CloseInputFrame(InputState& input)
     // poll let go and which must reach Up. Any other absent controller has nothing but Up buttons.
     for (GamepadState& pad : input.gamepads)
         pad.EndFrame();
+}
+
+void PollAllControllers(InputState& input)
+{
+    PollControllers(input, ClockNow());
 }
 
 void ReleaseEverythingDown(InputState& input)

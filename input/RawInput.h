@@ -15,6 +15,9 @@ Result HandleRawInputMessage(InputState& input, const PlatformMessage& message);
 // The report a raw-input message carried, once read.
 void ApplyRawInput(InputState& input, const RawInputReport& report, int32_t clockMs);
 void CloseInputFrame(InputState& input);  // mouse deltas, key and button states, controllers
+// A game pad or joystick came or went: every controller is read now, so that one just unplugged
+// lets go of its buttons and sticks.
+void PollAllControllers(InputState& input);
 // The window lost the keyboard: what is down now (keys, mouse buttons, controllers' buttons and
 // sticks) would never see its release.
 void ReleaseEverythingDown(InputState& input);

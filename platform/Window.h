@@ -21,7 +21,9 @@ struct MainWindowDesc {
 // WM_KILLFOCUS), so no release of what is down now will reach it.
 // MenuKey: the keyboard asks for the window's menu (Windows: WM_SYSCOMMAND with SC_KEYMENU, sent
 // for a lone tap of Alt or F10); its default processing is a modal menu loop.
-enum class WindowEventKind : uint8_t { Destroy, KeyDown, FocusLost, MenuKey, Other };
+// DeviceChange: a registered kind of device came or went (Windows: WM_INPUT_DEVICE_CHANGE, for
+// the devices registered with RIDEV_DEVNOTIFY).
+enum class WindowEventKind : uint8_t { Destroy, KeyDown, FocusLost, MenuKey, DeviceChange, Other };
 struct WindowEvent {
     WindowEventKind kind = WindowEventKind::Other;
     uint32_t virtualKey = 0;          // KeyDown: Windows virtual-key code

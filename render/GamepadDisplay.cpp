@@ -66,9 +66,10 @@ void DrawDisk(GraphicsState& g, float radiusX, float radiusY, float centreX, flo
         vertices[i].color = fill;
     }
     WriteVertices(d, vertices, kDiskTriangles + 2);
+    WriteIndexList(d, index_list::kDisk, index_list::kDiskCount);
     // Drawn straight in the overlay frame: no layout scale, no anchor.
     g.drawWorld = Scale(-radiusX, radiusY, 1) * Translate(centreX, -centreY, 0);
-    DrawOverlayIndexed(g, g.drawWorld, drawColor, index_list::kDiskCount, index_list::kDisk);
+    DrawOverlayIndexed(g, g.drawWorld, drawColor, index_list::kDiskCount, 0);
 }
 
 void DrawGamepadDisplay(GraphicsState& g, const GamepadState& pad, float anchorX, float anchorY)
@@ -78,7 +79,7 @@ void DrawGamepadDisplay(GraphicsState& g, const GamepadState& pad, float anchorX
     // Turned half a turn: the full edge on top, the grips hanging down.
     g.drawWorld = RotationZ(kPi) * Scale(0.0175f, 0.0175f, 1) * Translate(0.23f, -0.05f, 0) *
                   Scale(kLayoutScale, kLayoutScale, 1) * Translate(anchorX, -anchorY, 0);
-    DrawOverlayIndexed(g, g.drawWorld, kIdleGrey, index_list::kSilhouetteCount, index_list::kSilhouette);
+    DrawOverlayIndexed(g, g.drawWorld, kIdleGrey, index_list::kSilhouetteCount, index_list::kSilhouetteInShapeSet);
 
     QuadBatch buttons(g, anchorX, anchorY);
     for (const ButtonQuad& quad : kButtons)

@@ -14,8 +14,8 @@ constexpr Color kIdleGrey{0.4f, 0.4f, 0.4f, 1.0f};
 Color ButtonStateColor(ButtonState state);
 
 // The shared shape set's vertices (unit quad 0 … 3, controller silhouette 4 … 11) into the
-// shared vertex buffer, and the triangle-list topology. Their triangles are the fixed lists
-// index_list::kRectangles (its first six) and index_list::kSilhouette.
+// shared vertex buffer, its indices (the quad's six, then the silhouette's eighteen) into the
+// shared index buffer, and the triangle-list topology.
 void UploadOverlayShapes(GraphicsDevice& device);
 
 // The rectangles of a picture, drawn together. A rectangle is the unit quad of the shape set

@@ -12,8 +12,8 @@ const ColorVertex kShapeVertices[12] = {
     {-1.44f, -1, 0, W}, {-1.75f, 1, 0, W}, {-0.8f, 1, 0, W}, {-0.56f, 0.25f, 0, W},
     {0.56f, 0.25f, 0, W}, {0.8f, 1, 0, W}, {1.75f, 1, 0, W}, {1.44f, -1, 0, W},
 };
-// Their triangles are the fixed lists of a rectangle and of the silhouette (IndexLists.h),
-// clockwise in the y-up frame, the front-facing order under back-face culling.
+// Their triangles are the shape set's fixed list (IndexLists.h), clockwise in the y-up frame, the
+// front-facing order under back-face culling.
 
 } // namespace
 
@@ -31,6 +31,7 @@ Color ButtonStateColor(ButtonState state)
 void UploadOverlayShapes(GraphicsDevice& device)
 {
     WriteVertices(device, kShapeVertices, 12);
+    WriteIndexList(device, index_list::kShapeSet, index_list::kShapeSetCount);
     SetTopology(device, gfx::Topology::TriangleList);
 }
 
@@ -68,7 +69,7 @@ void QuadBatch::Flush()
         return;
     GraphicsDevice& d = graphics_.device;
     WriteVertices(d, quadCorners, count_ * 4);
-    DrawOverlayIndexed(graphics_, graphics_.identityWorld, kWhite, static_cast<uint32_t>(count_ * 6),
-                       index_list::kRectangles);
+    WriteIndexList(d, index_list::kRectangles, static_cast<uint32_t>(count_ * 6));
+    DrawOverlayIndexed(graphics_, graphics_.identityWorld, kWhite, static_cast<uint32_t>(count_ * 6), 0);
     count_ = 0;
 }

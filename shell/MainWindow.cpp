@@ -36,6 +36,11 @@ bool GameWindowProcedure(void* context, const WindowEvent& event)
         // elsewhere would otherwise stay down when the player comes back.
         ReleaseEverythingDown(app.input);
         return true;
+    case WindowEventKind::DeviceChange:
+        // An unplugged controller sends no report of its own, so nothing else would poll it and
+        // find it gone: the player would run on with the stick it last sent.
+        PollAllControllers(app.input);
+        return true;
     case WindowEventKind::MenuKey:
         // The window has no menu to open, and the menu loop would run instead of the frame loop:
         // the game would stand still until the next key or click.

@@ -50,21 +50,19 @@ void OverlayState(App& app)
     BindShaderProgram(app.graphics.device, app.graphics.plainProgram);
 }
 
-// A write-discard copy into the shared index buffer, which the program itself fills once: the
-// fixed lists are gone after it, and the next indexed draw of the program writes them again.
-void WriteIndicesOverTheLists(GraphicsDevice& d, const uint32_t* indices, size_t count)
+// A write-discard copy into the shared index buffer, as every indexed draw of the program makes.
+void WriteIndices(GraphicsDevice& d, const uint32_t* indices, size_t count)
 {
     void* mapped = nullptr;
     if (Failed(gfx::Map(d.context, d.indexBuffer, gfx::MapType::WriteDiscard, &mapped)))
         return;
     std::memcpy(mapped, indices, count * sizeof(uint32_t));
     gfx::Unmap(d.context, d.indexBuffer);
-    d.shadow.indexListsWritten = false;
 }
 
 // Twenty draws of one small square in which only one of the three shared buffers changes from
-// draw to draw: what a write-discard mapping of that buffer costs on this device (the indices
-// kind maps the index buffer every draw, as every indexed draw of the program once did).
+// draw to draw: what a write-discard mapping of that buffer costs on this device (every kind maps
+// the index buffer every draw, as every indexed draw of the program does).
 enum class Rewritten { Vertices, Indices, Constants };
 template <Rewritten kind>
 void TwentyWrites(App& app)
@@ -78,14 +76,11 @@ void TwentyWrites(App& app)
     const Color colors[2] = {{1, 0, 0, 1}, {0, 1, 0, 1}};
     for (int i = 0; i < 20; ++i) {
         WriteVertices(g.device, square[kind == Rewritten::Vertices ? i % 2 : 0], 4);
-        if (kind == Rewritten::Indices)
-            WriteIndicesOverTheLists(g.device, kIndices[i % 2], 6);
-        else
-            WriteIndexLists(g.device);
+        WriteIndices(g.device, kIndices[kind == Rewritten::Indices ? i % 2 : 0], 6);
         UploadObjectConstants(g.device, Translate(-700, 430, 0), g.overlayView, g.overlayProjection,
                               colors[kind == Rewritten::Constants ? i % 2 : 0]);
         SetTopology(g.device, gfx::Topology::TriangleList);
-        gfx::DrawIndexed(g.device.context, 6, kind == Rewritten::Indices ? 0 : index_list::kRectangles, 0);
+        gfx::DrawIndexed(g.device.context, 6, 0, 0);
     }
 }
 

@@ -43,6 +43,7 @@ public:
     FrameScript& DestroyWindow();                              // the user closed the window
     FrameScript& FocusLost();                                  // another window took the keyboard
     FrameScript& MenuKey();                                    // Alt or F10 alone asked for the menu
+    FrameScript& DeviceChange();                               // a game pad or joystick came or went
     FrameScript& Quit(int32_t exitCode = 0);                   // a quit message in the queue
     // The controller at index reads this state (or is absent) from this frame on; the change
     // is not itself a report (add ControllerReport for that).

@@ -107,6 +107,12 @@ FrameScript& FrameScript::MenuKey()
     return *this;
 }
 
+FrameScript& FrameScript::DeviceChange()
+{
+    events.push_back(WindowMessageEvent(WindowEventKind::DeviceChange, 0));
+    return *this;
+}
+
 FrameScript& FrameScript::DestroyWindow()
 {
     events.push_back(WindowMessageEvent(WindowEventKind::Destroy, 0));

@@ -11,7 +11,9 @@
 //
 // Its state, which the window procedure and the device's last wait read, is the one record below.
 #include "platform/Window.h"
+#include "platform/win32/RawMouse.h"
 #include "platform/win32/Win32Common.h"
+#include <bitset>
 
 struct ID3D11Device;
 
@@ -22,6 +24,11 @@ struct BackendState {
     HWND mainWindow = nullptr;
     WindowProcedure programProcedure = nullptr;
     void* programContext = nullptr;
+
+    // Input.cpp: where the last absolute mouse record put the pointer, and the keys raw input
+    // reported down and not up since (sided codes).
+    AbsolutePointer absolutePointer;
+    std::bitset<256> keysDown;
 
     // Graphics.cpp: the device the program made, held once more so that FinishGraphicsWork can
     // still reach it after the program has let go of its own references.

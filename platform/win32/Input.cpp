@@ -2,6 +2,8 @@
 // XInput 9.1.0 controllers. Implements platform/Input.h.
 #include "platform/Input.h"
 #include "platform/Live.h"
+#include "platform/win32/Backend.h"
+#include "platform/win32/RawMouse.h"
 #include "platform/win32/Win32Common.h"
 #include <xinput.h>
 #include <cstring>
@@ -38,27 +40,34 @@ USHORT win32::SidedVirtualKey(USHORT virtualKey, USHORT makeCode, USHORT flags)
     }
 }
 
-namespace {
-
-// Wine reports the pointer entering the window (when the window first appears, with the pointer
-// wherever it was) as a raw mouse report flagged as relative motion whose motion is the pointer's
-// screen position: a camera turned by 1700 x 950 counts before the player touched the mouse.
-// Such a report carries no buttons and moves by exactly where the pointer now is. A real motion
-// can match only with the pointer near the screen's corner, so at most a few counts are lost.
-bool IsPointerPositionReport(const RAWMOUSE& mouse)
+bool win32::TakeLostKeyRelease(MSG& message)
 {
-    if (mouse.usButtonFlags != 0 || (mouse.usFlags & MOUSE_MOVE_ABSOLUTE) || (mouse.lLastX == 0 && mouse.lLastY == 0))
+    static const bool underWine = RunningUnderWine();
+    if (!underWine || win32::state.keysDown.none())
         return false;
-    POINT pointer;
-    return GetCursorPos(&pointer) && pointer.x == mouse.lLastX && pointer.y == mouse.lLastY;
+    for (size_t key = 0; key < win32::state.keysDown.size(); ++key) {
+        if (win32::state.keysDown[key] && !(GetAsyncKeyState(static_cast<int>(key)) & 0x8000)) {
+            win32::state.keysDown[key] = false;
+            message = MSG{};
+            message.hwnd = MainWindow();
+            message.message = kLostKeyRelease;
+            message.wParam = key;
+            return true;
+        }
+    }
+    return false;
 }
-
-} // namespace
 
 RawInputRead live::ReadRawInput(const PlatformMessage& message, RawInputReport& report)
 {
     MSG msg;
     std::memcpy(&msg, message.native, sizeof msg);
+    if (msg.message == win32::kLostKeyRelease) {
+        report = RawInputReport{};
+        report.type = RawInputType::Keyboard;
+        report.keyboard = {static_cast<uint16_t>(msg.wParam), WM_KEYUP};
+        return {RawInputRead::Outcome::Read, 0};
+    }
     const HRAWINPUT handle = reinterpret_cast<HRAWINPUT>(msg.lParam);
 
     UINT size = 0;
@@ -82,6 +91,7 @@ RawInputRead live::ReadRawInput(const PlatformMessage& message, RawInputReport& 
     // with no release to follow. Read without the focus, a report keeps its releases and motion
     // and loses its presses.
     const bool focused = GetFocus() == win32::MainWindow();
+    static const bool underWine = win32::RunningUnderWine();
     switch (input.header.dwType) {
     case RIM_TYPEKEYBOARD:
         report.type = RawInputType::Keyboard;
@@ -90,8 +100,14 @@ RawInputRead live::ReadRawInput(const PlatformMessage& message, RawInputReport& 
         report.keyboard.message = input.data.keyboard.Message;
         if (!focused && (report.keyboard.message == WM_KEYDOWN || report.keyboard.message == WM_SYSKEYDOWN))
             report.keyboard.message = 0;   // a value that changes nothing
+        if (report.keyboard.virtualKey < win32::state.keysDown.size()) {
+            if (report.keyboard.message == WM_KEYDOWN)
+                win32::state.keysDown[report.keyboard.virtualKey] = true;
+            else if (report.keyboard.message == WM_KEYUP || report.keyboard.message == WM_SYSKEYUP)
+                win32::state.keysDown[report.keyboard.virtualKey] = false;
+        }
         break;
-    case RIM_TYPEMOUSE:
+    case RIM_TYPEMOUSE: {
         report.type = RawInputType::Mouse;
         report.mouse.buttonFlags = input.data.mouse.usButtonFlags;
         if (!focused)
@@ -99,11 +115,11 @@ RawInputRead live::ReadRawInput(const PlatformMessage& message, RawInputReport& 
                                                                 RI_MOUSE_MIDDLE_BUTTON_DOWN | RI_MOUSE_BUTTON_4_DOWN |
                                                                 RI_MOUSE_BUTTON_5_DOWN));
         report.mouse.buttonData = input.data.mouse.usButtonData;
-        if (!IsPointerPositionReport(input.data.mouse)) {
-            report.mouse.lastX = input.data.mouse.lLastX;
-            report.mouse.lastY = input.data.mouse.lLastY;
-        }
+        const POINT motion = win32::MouseMotion(input.data.mouse, underWine, win32::state.absolutePointer);
+        report.mouse.lastX = motion.x;
+        report.mouse.lastY = motion.y;
         break;
+    }
     default:
         report.type = RawInputType::OtherDevice;
         break;

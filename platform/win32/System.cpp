@@ -13,6 +13,12 @@ uint64_t Ticks(const FILETIME& time)
 }
 } // namespace
 
+bool win32::RunningUnderWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 // The C runtime's clock() on Windows counts wall-clock time since the process started.
 int64_t live::ElapsedClockMs() { return static_cast<int64_t>(clock()) * 1000 / CLOCKS_PER_SEC; }
 

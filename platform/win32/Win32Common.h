@@ -28,6 +28,19 @@ void FinishGraphicsWork();
 // E0 prefix (RI_KEY_E0). Every other key comes back unchanged.
 USHORT SidedVirtualKey(USHORT virtualKey, USHORT makeCode, USHORT flags);
 
+// The usual test: ntdll exports wine_get_version only under Wine.
+bool RunningUnderWine();
+
+// Under Wine, a key let go while a window manager's switcher holds the keyboard (Alt+Tab under
+// openbox, the cycle ending back on the program) reaches the program neither as raw input nor as
+// a key message nor as a focus change: Wine only brings its key state up to date when the
+// keyboard comes back. A key that raw input reported down and the key state now shows up was let
+// go: TakeLostKeyRelease gives its release as a message of the backend's own (the first such key,
+// forgotten then), which ReadRawInput reads as the key-up report. On Windows every release comes
+// as raw input, and nothing is looked at.
+constexpr UINT kLostKeyRelease = WM_APP + 0x105;
+bool TakeLostKeyRelease(MSG& message);
+
 inline const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 inline wchar_t* Wide(char16_t* text) { return reinterpret_cast<wchar_t*>(text); }
 

@@ -26,6 +26,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             event.kind = WindowEventKind::FocusLost;
         } else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) {
             event.kind = WindowEventKind::MenuKey;
+        } else if (message == WM_INPUT_DEVICE_CHANGE) {
+            event.kind = WindowEventKind::DeviceChange;
         }
         if (!state.programProcedure(state.programContext, event))
             return 0;
@@ -85,13 +87,13 @@ void ShowMessageBox(const char16_t* text, const char16_t* caption)
 bool live::PeekNextMessage(PlatformMessage& message)
 {
     MSG msg;
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) && !win32::TakeLostKeyRelease(msg))
         return false;
     message = PlatformMessage{};
     if (msg.message == WM_QUIT) {
         message.kind = MessageKind::Quit;
         message.exitCode = static_cast<int32_t>(msg.wParam);
-    } else if (msg.message == WM_INPUT) {
+    } else if (msg.message == WM_INPUT || msg.message == win32::kLostKeyRelease) {
         message.kind = MessageKind::RawInput;
     }
     std::memcpy(message.native, &msg, sizeof msg);

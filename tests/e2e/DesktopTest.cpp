@@ -211,6 +211,31 @@ TEST_F(Desktop, KeyAndButtonLetGoInAnotherWindowAreUpOnReturn)
     Quit(*run);
 }
 
+// W held, Alt+Tab: the window manager's switcher takes the keyboard. W let go while it is up, the
+// cycle brought back to the game, Alt let go: the game has the focus all along as far as it can
+// tell, and W is up.
+TEST_F(Desktop, KeyLetGoWhileTheSwitcherIsUpIsUpWhenTheCycleEndsOnTheGame)
+{
+    OtherWindow other;
+    ASSERT_FALSE(other.Window().empty()) << "no xmessage window";
+    auto run = Start("switcher");
+    Image shot;
+    ASSERT_TRUE(run->WaitFor("ready", Ready, shot)) << Seen(shot, kKeyW);
+    run->Xdotool("keydown w");
+    ASSERT_TRUE(run->WaitFor("w-held", [](const Image& i) { return Is(i, kKeyW, kBlue); }, shot)) << Seen(shot, kKeyW);
+    run->Xdotool("keydown Alt_L key Tab");   // the switcher, on the other window
+    ASSERT_TRUE(run->WaitForFrames(kTapFrames, kFrozen));
+    run->Xdotool("keyup w");
+    ASSERT_TRUE(run->WaitForFrames(kTapFrames, kFrozen));
+    run->Xdotool("key Tab");                 // back on the game
+    ASSERT_TRUE(run->WaitForFrames(kTapFrames, kFrozen));
+    run->Xdotool("keyup Alt_L");
+    EXPECT_TRUE(WaitUntilActive(run->Window())) << "active: " << ActiveWindow();
+    EXPECT_TRUE(run->WaitFor("w-up", [](const Image& i) { return Is(i, kKeyW, kWhite); }, shot, 300))
+        << "300 frames after Alt went up: W " << Seen(shot, kKeyW);
+    Quit(*run);
+}
+
 // W let go while Alt is down, then Alt let go: W is up.
 TEST_F(Desktop, KeyLetGoWhileAltIsDownIsUp)
 {

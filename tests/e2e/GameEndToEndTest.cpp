@@ -95,6 +95,46 @@ TEST_F(Game, BoundKeyIsBlueWhileHeldAndWhiteAgainAfterRelease)
     Quit(*run);
 }
 
+// A window whose drawable is not the buffer's size (made smaller by a window manager or a small
+// screen) gets the buffer copied, flipped and stretched, instead of drawn into it. Here the window
+// is made two thirds of its size once the game draws: the whole 1440 x 900 picture shows in it the
+// right way up, each layout point two thirds of the way to where it stood, and the picture lives.
+// The native build only: under Wine the stretch is DXGI's.
+TEST_F(Game, ASmallerWindowShowsTheWholePictureStretchedTheRightWayUp)
+{
+    if (std::getenv("WINEPREFIX"))
+        GTEST_SKIP() << "the native build's copy";
+    auto run = Start("stretched");
+    Image shot;
+    ASSERT_TRUE(run->WaitFor("ready", Ready, shot)) << Seen(shot, kKeyW);
+    run->Xdotool("windowsize --sync " + run->Window() + " " + std::to_string(kWidth * 2 / 3) + " " +
+                 std::to_string(kHeight * 2 / 3));
+    const auto scaled = [](ScreenPoint p) { return ScreenPoint{p.x * 2 / 3, p.y * 2 / 3}; };
+    const ScreenPoint w = scaled(kKeyW), q = scaled(kKeyQ), shift = scaled(kKeyLeftShift);
+    const auto stretched = [&](const Image& i) {
+        return i.At(w.x, w.y) == kWhite && i.At(q.x, q.y) == kGrey && i.At(shift.x, shift.y) == kWhite;
+    };
+    EXPECT_TRUE(run->WaitFor("stretched", stretched, shot))
+        << Seen(shot, w) << "; " << Seen(shot, q) << "; " << Seen(shot, shift);
+    // The ground grid's dark lines (blurred by the stretch) fill the lower part of the scene, below
+    // the navy sky; upside down they would stand in the upper part.
+    long upper = 0, lower = 0;
+    for (int y = 0; y < kHeight * 2 / 3; ++y)
+        for (int x = 0; x < kSceneRight * 2 / 3; ++x) {
+            const Rgb p = shot.At(x, y);
+            if (p.g < 30 && p.b < 60)
+                ++(y < kHeight / 3 ? upper : lower);
+        }
+    EXPECT_GT(lower, 2 * upper + 50) << "dark pixels above / below the middle: " << upper << " / " << lower
+                                     << " in " << shot.path;
+    run->Xdotool("keydown w");
+    EXPECT_TRUE(run->WaitFor("held", [&](const Image& i) { return i.At(w.x, w.y) == kBlue; }, shot)) << Seen(shot, w);
+    run->Xdotool("keyup w");
+    EXPECT_TRUE(run->WaitFor("released", [&](const Image& i) { return i.At(w.x, w.y) == kWhite; }, shot))
+        << Seen(shot, w);
+    Quit(*run);
+}
+
 TEST_F(Game, MouseButtonsAreBlueWhileHeldAndWhiteAgainAfterRelease)
 {
     auto run = Start("mouse");

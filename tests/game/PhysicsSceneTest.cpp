@@ -2,6 +2,7 @@
 // lists on the scene alone.
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/SimulationFixture.h"
+#include <LinearMath/btPoolAllocator.h>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -82,6 +83,9 @@ TEST(PhysicsScene, StartUpBuildsTheEightObjectsOfTheTable)
     EXPECT_EQ(sim.sceneObjects[kWall1]->body->getCcdMotionThreshold(), 0.15f);
     EXPECT_EQ(sim.sceneObjects[kWall1]->body->getCcdSweptSphereRadius(), 0.03f);
     EXPECT_EQ(sim.physics.world->getGravity(), btVector3(0, -11, 0));
+    // Bullet's own default pools: 4096 contact manifolds, 4096 collision algorithms.
+    EXPECT_EQ(sim.physics.configuration->getPersistentManifoldPool()->getMaxCount(), 4096);
+    EXPECT_EQ(sim.physics.configuration->getCollisionAlgorithmPool()->getMaxCount(), 4096);
     ASSERT_NE(sim.physics.world->getDebugDrawer(), nullptr);
     EXPECT_EQ(sim.physics.world->getDebugDrawer()->getDebugMode(), 1);
     EXPECT_EQ(sim.playerObject, sim.sceneObjects[kPlayer].get());

@@ -145,52 +145,8 @@ TEST_F(Drawing, FailedMappingsSkipTheCopyButStillDraw)
     ExpectExtent(OverlayExtent(*draws[1]), 0, 10, 0, 10);
     EXPECT_EQ(draws[1]->drawColor(), (headless::Rgba{1, 1, 1, 1}));
     const auto calls = headless::CallNames(-1);
-    // The index lists' at start-up, then the first draw's two.
+    // The first draw's vertices, indices and constants.
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Unmap"), 3);
-}
-
-// The index buffer is mapped once, when the buffers are made; after that only a failed mapping
-// of the lists makes the next indexed draw write them again, and every draw draws regardless.
-TEST_F(Drawing, IndexListsAreWrittenOnceAndAgainOnlyAfterAFailedMapping)
-{
-    GraphicsState& g = app->graphics;
-    size_t from = headless::Calls().size();
-    auto indexMappingsSince = [&] {
-        const auto& calls = headless::Calls();
-        int count = 0;
-        for (size_t i = from; i < calls.size(); ++i)
-            count += calls[i].op == "Map" && calls[i].object == g.device.indexBuffer;
-        from = calls.size();
-        return count;
-    };
-    using Helper = void (*)(GraphicsState&);
-    const Helper rect = [](GraphicsState& s) { DrawRect(s, 10, 10, 0, 0, kWhite, kWhite); };
-    const Helper line = [](GraphicsState& s) { DrawThickLine(s, 2, 0, 0, 10, 0, kWhite, kWhite, kWhite); };
-    const Helper box = [](GraphicsState& s) { DrawBox(s, 0.1f, 0.1f, 0.1f, kWhite, kWhite); };
-    const struct {
-        const char* what;
-        bool listsLostAndMappingsFail;
-        Helper draw;
-        int indexMappings;
-    } steps[] = {
-        {"rectangle", false, rect, 0},
-        {"thick line", false, line, 0},
-        {"box", false, box, 0},
-        {"lists lost, every mapping fails", true, rect, 1},
-        {"the next draw writes them", false, line, 1},
-        {"then none again", false, box, 0},
-    };
-    for (const auto& step : steps) {
-        if (step.listsLostAndMappingsFail)
-            g.device.shadow.indexListsWritten = false;
-        // Occurrence 0 fails every mapping; one never reached fails none.
-        headless::FailOperation("Map", static_cast<Result>(0x80004005u),
-                                step.listsLostAndMappingsFail ? 0 : std::numeric_limits<int>::max());
-        const size_t drawsBefore = NewDraws().size();
-        step.draw(g);
-        EXPECT_EQ(NewDraws().size(), drawsBefore + 1) << step.what;
-        EXPECT_EQ(indexMappingsSince(), step.indexMappings) << step.what;
-    }
 }
 
 TEST_F(Drawing, TextIsCutToTheBuffer)

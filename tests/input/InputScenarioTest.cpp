@@ -16,9 +16,10 @@ TEST(InputScenario, RegistrationDetectsControllersAndBindsTheConfiguredKeys)
     headless::SetController(2, ControllerState{});
     run.Run(0);
     const App& app = *run.app;
-    // Mouse without legacy messages (RIDEV_NOLEGACY); keyboard, game pad and joystick plain.
+    // Mouse without legacy messages (RIDEV_NOLEGACY); keyboard plain; game pad and joystick
+    // announce arrival and removal (RIDEV_DEVNOTIFY).
     EXPECT_EQ(headless::RegisteredDevices(),
-              (Devices{{0x01, 0x02, 0x30}, {0x01, 0x06, 0}, {0x01, 0x05, 0}, {0x01, 0x04, 0}}));
+              (Devices{{0x01, 0x02, 0x30}, {0x01, 0x06, 0}, {0x01, 0x05, 0x2000}, {0x01, 0x04, 0x2000}}));
     for (uint8_t i = 0; i < 4; ++i) {
         EXPECT_EQ(app.input.gamepads[i].userIndex, i);
         EXPECT_EQ(app.input.gamepads[i].connected, i == 2) << int(i);

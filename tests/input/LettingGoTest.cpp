@@ -52,6 +52,16 @@ TEST(LettingGo, NothingStaysDownAfterAltFocusLossOrUnplugging)
          {{60, {S::Pressed, S::Up, S::Up, 0}}, {63, {S::Held, S::Up, S::Up, 0}},
           {64, {S::Released, S::Up, S::Up, 0}}, {65, {S::Up, S::Up, S::Up, 0}}, {kLast, {S::Up, S::Up, S::Up, 0}}},
          0.0f},
+        // Alt+W: W's key-down comes as a system key (a press of nothing), its key-up as a release.
+        {"W pressed and let go while Alt is down",
+         [] {
+             headless::At(60).RawKey(kAlt, kSystemKeyDown);
+             headless::At(62).RawKey(kW, kSystemKeyDown);
+             headless::At(64).RawKey(kW, kSystemKeyUp);
+             headless::At(66).RawKey(kAlt, kSystemKeyUp);
+         },
+         {{62, {S::Up, S::Up, S::Up, 0}}, {64, {S::Up, S::Up, S::Up, 0}}, {65, {S::Up, S::Up, S::Up, 0}}},
+         0.0f},
         {"focus lost with W and the right button held, both let go elsewhere",
          [] {
              headless::At(60).KeyDown(kW).Mouse(kRightDown);
@@ -68,6 +78,21 @@ TEST(LettingGo, NothingStaysDownAfterAltFocusLossOrUnplugging)
          {{60, {S::Up, S::Up, S::Pressed, fullStick}}, {69, {S::Up, S::Up, S::Held, fullStick}},
           {70, {S::Up, S::Up, S::Released, 0}}, {71, {S::Up, S::Up, S::Up, 0}}, {kLast, {S::Up, S::Up, S::Up, 0}}},
          0.0f},
+        // An unplugged controller sends no report: the removal notice is what reads it.
+        {"controller unplugged with the stick forward and B held, told by a device change",
+         [&] {
+             headless::At(60).Controller(0, forwardSprint).ControllerReport();
+             headless::At(70).Controller(0, std::nullopt).DeviceChange();
+         },
+         {{60, {S::Up, S::Up, S::Pressed, fullStick}}, {69, {S::Up, S::Up, S::Held, fullStick}},
+          {70, {S::Up, S::Up, S::Released, 0}}, {71, {S::Up, S::Up, S::Up, 0}}, {kLast, {S::Up, S::Up, S::Up, 0}}},
+         0.0f},
+        // A controller plugged in is read on its arrival, before it sends a report.
+        {"controller plugged in with the stick forward, told by a device change",
+         [&] { headless::At(60).Controller(0, forwardSprint).DeviceChange(); },
+         {{59, {S::Up, S::Up, S::Up, 0}}, {60, {S::Up, S::Up, S::Pressed, fullStick}},
+          {61, {S::Up, S::Up, S::Held, fullStick}}},
+         4.4f},
         // The controller is still there: its next report reads it as it is.
         {"focus lost with the stick forward, then a report",
          [&] {
@@ -108,6 +133,7 @@ TEST(LettingGo, TheMenuKeyGetsNoDefaultProcessing)
     App app;
     EXPECT_FALSE(GameWindowProcedure(&app, WindowEvent{WindowEventKind::MenuKey, 0}));
     EXPECT_TRUE(GameWindowProcedure(&app, WindowEvent{WindowEventKind::FocusLost, 0}));
+    EXPECT_TRUE(GameWindowProcedure(&app, WindowEvent{WindowEventKind::DeviceChange, 0}));
     EXPECT_TRUE(GameWindowProcedure(&app, WindowEvent{WindowEventKind::Other, 0}));
 }
 

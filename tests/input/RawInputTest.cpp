@@ -50,10 +50,10 @@ TEST_F(RawInput, KeyReportsDriveEveryRecordWithTheCode)
         Names pressed, released;
     } cases[] = {
         {0xA0, 0x0100, {"Shift", "Shift"}, {}},        // keyShift and the default keySprint
-        {0x20, 0x0101, {}, {"Space", "Space"}},        // keySpace and keyJump, never seen down
+        {0x20, 0x0101, {}, {}},                        // keySpace and keyJump, never seen down
         {0x57, 0x0100, {"W"}, {}},
         {0x57, 0x0104, {}, {}},                        // system-key press: no change
-        {0x57, 0x0105, {}, {"W"}},                     // system-key release (Alt down): a release
+        {0x57, 0x0105, {}, {}},                        // system-key release of a key not down
         {0x99, 0x0100, {}, {}},                        // no record has this code
         {0x1B, 0x0100, {"Escape"}, {}},
     };
@@ -66,6 +66,30 @@ TEST_F(RawInput, KeyReportsDriveEveryRecordWithTheCode)
     }
     ApplyRawInput(input, KeyReport(0x1B, 0x0100), 77);
     EXPECT_EQ(input.table.keyEscape.pressTime, 77);
+}
+
+// A release ends a press; where there is none it changes nothing. Every other state takes it.
+TEST_F(RawInput, AReleaseChangesOnlyAKeyThatIsDown)
+{
+    const struct {
+        ButtonState before;
+        uint32_t message;
+        ButtonState after;
+        int32_t pressTime;
+    } cases[] = {
+        {ButtonState::Up, 0x0101, ButtonState::Up, -1},
+        {ButtonState::Up, 0x0105, ButtonState::Up, -1},
+        {ButtonState::Pressed, 0x0101, ButtonState::Released, -1},
+        {ButtonState::Held, 0x0105, ButtonState::Released, -1},
+        {ButtonState::Released, 0x0101, ButtonState::Released, -1},
+    };
+    for (const auto& c : cases) {
+        input.table.keyForward.state = c.before;
+        input.table.keyForward.pressTime = c.before == ButtonState::Pressed || c.before == ButtonState::Held ? 30 : -1;
+        ApplyRawInput(input, KeyReport(0x57, c.message), 77);
+        EXPECT_EQ(input.table.keyForward.state, c.after) << int(c.before) << " " << std::hex << c.message;
+        EXPECT_EQ(input.table.keyForward.pressTime, c.pressTime) << int(c.before) << " " << std::hex << c.message;
+    }
 }
 
 TEST_F(RawInput, BoundKeysTakeTheLowSixteenBitsAndKeepTheirNames)

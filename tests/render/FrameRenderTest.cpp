@@ -67,6 +67,29 @@ TEST(FrameRender, DrawsInOrderWithAndWithoutTheDebugView)
     EXPECT_EQ(presents, 4u);
 }
 
+// No geometry stays on the device: every indexed draw of a frame (the boxes, the input pictures,
+// the panel; with the debug view and without) is preceded by a write of the index buffer, made
+// after the indexed draw before it.
+TEST(FrameRender, EveryIndexedDrawWritesItsIndicesFirst)
+{
+    HeadlessRun run;
+    headless::At(2).WindowKeyDown(0x76);   // F7
+    run.Run(3);
+    const void* indexBuffer = run.app->graphics.device.indexBuffer;
+    size_t indexedDraws = 0;
+    bool written = false;   // since the last indexed draw
+    for (const headless::CallRecord& call : headless::Calls()) {
+        if (call.op == "Unmap" && call.object == indexBuffer)
+            written = true;
+        if (call.op == "DrawIndexed") {
+            EXPECT_TRUE(written) << "draw " << call.draw << " in frame " << call.frame;
+            written = false;
+            ++indexedDraws;
+        }
+    }
+    EXPECT_GE(indexedDraws, 4 * (kBoxes + kOverlayDraws));
+}
+
 TEST(FrameRender, MouseTotalsBesideTheMouse)
 {
     HeadlessRun run;

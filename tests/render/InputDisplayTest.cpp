@@ -281,7 +281,7 @@ TEST_F(InputDisplay, ControllerPictureSitsRightOfTheKeyboard)
     const auto draws = NewDraws();
     EXPECT_EQ(draws.size(), 6u) << "silhouette, the buttons together, four disks";
     ASSERT_GE(draws.size(), 1u);
-    EXPECT_EQ(draws[0]->start, index_list::kSilhouette);
+    EXPECT_EQ(draws[0]->start, index_list::kSilhouetteInShapeSet);
     EXPECT_EQ(draws[0]->count, 18u);
     const auto drawn = Primitives(draws);
     ASSERT_EQ(drawn.size(), kDiskTriangles + 4 * 40);
@@ -387,7 +387,7 @@ TEST_F(InputDisplay, RectanglesLandWhereTheirElementMatrixPutsTheUnitQuad)
     }
 
     const size_t before = headless::Draws().size();
-    constexpr size_t kMany = 120;
+    constexpr size_t kMany = 200;
     const float anchor[2] = {-40.5f, 120.25f};
     QuadBatch many(app->graphics, anchor[0], anchor[1]);
     for (size_t i = 0; i < kMany; ++i) {

@@ -155,6 +155,21 @@ TEST_F(MainWindowMessages, FocusLossAndTheMenuKeyReachTheProcedure)
     }
 }
 
+// A controller unplugged sends no report of its own: the removal notice is what tells the program,
+// which then reads the controllers and finds it gone.
+TEST_F(MainWindowMessages, ADeviceArrivingOrLeavingReachesTheProcedure)
+{
+    Create(false);
+    PostMessageW(win32::MainWindow(), WM_INPUT_DEVICE_CHANGE, GIDC_REMOVAL, 0);
+    PostMessageW(win32::MainWindow(), WM_INPUT_DEVICE_CHANGE, GIDC_ARRIVAL, 0);
+    for (const PlatformMessage& message : Drain())
+        EXPECT_EQ(message.kind, MessageKind::Other) << "not a raw-input report";
+    EXPECT_EQ(Count(WindowEventKind::DeviceChange), 2u);
+    ControllerState state;
+    for (uint32_t index = 0; index < 4; ++index)
+        EXPECT_EQ(ReadControllerState(index, state), 1167u) << "no controller " << index << " here";
+}
+
 TEST_F(MainWindowMessages, QuitCarriesItsExitCodeAndOtherMessagesStillArrive)
 {
     Create(false);
@@ -177,7 +192,7 @@ TEST_F(MainWindowMessages, RawInputRegistrationOfTheFourDevices)
 {
     Create(false);
     const RawDeviceRegistration devices[] = {
-        {0x01, 0x02, 0x30}, {0x01, 0x06, 0}, {0x01, 0x05, 0}, {0x01, 0x04, 0}};
+        {0x01, 0x02, 0x30}, {0x01, 0x06, 0}, {0x01, 0x05, 0x2000}, {0x01, 0x04, 0x2000}};
     ASSERT_EQ(RegisterRawDevices(devices, 4), 0);
 
     UINT count = 0;
@@ -190,6 +205,9 @@ TEST_F(MainWindowMessages, RawInputRegistrationOfTheFourDevices)
         EXPECT_EQ(device.usUsagePage, 0x01);
         if (device.usUsage == 0x02) {
             EXPECT_EQ(device.dwFlags, 0x30u) << "the mouse asks for no legacy messages";
+        }
+        if (device.usUsage == 0x05 || device.usUsage == 0x04) {
+            EXPECT_EQ(device.dwFlags, static_cast<DWORD>(RIDEV_DEVNOTIFY)) << "usage " << device.usUsage;
         }
     }
 }
