@@ -37,11 +37,11 @@ struct Replayed {
     std::string line, log;
 };
 
-Replayed Replay(const std::string& name, const std::string& journal)
+Replayed Replay(const std::string& name, const std::string& journal, const std::string& keys = "Pace=max\n")
 {
     GameRun::Options options;
     options.name = name;
-    options.config = std::string(kConfig) + "[journal]\nReplay=" + journal + "\n";
+    options.config = std::string(kConfig) + "[journal]\nReplay=" + journal + "\n" + keys;
     options.underPseudoTerminal = true;
     GameRun run(options);
     Replayed replayed;
@@ -109,6 +109,22 @@ TEST(Journal, APlayedMinuteReplaysThreeTimesWithEveryDigestMatching)
         EXPECT_GE(replayedFrames, frames - 2) << "the whole session was replayed";
     }
 
+    // At its own pace the minute takes a minute: the program's live clock over the replayed frames
+    // against the recorded clock over the same frames, both as the program reports them.
+    {
+        const Replayed paced = Replay("journal-replay-paced", journal, "Pace=1\nHold=0\n");
+        ASSERT_TRUE(paced.exitCode.has_value()) << paced.log;
+        EXPECT_EQ(*paced.exitCode, 0) << paced.log;
+        std::smatch timing;
+        const std::string log = std::regex_replace(paced.log, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
+        ASSERT_TRUE(std::regex_search(log, timing, std::regex("drawn in ([0-9]+) ms \\(recorded in ([0-9]+) ms\\)")))
+            << paced.log;
+        const double drawn = std::stod(timing[1]), recorded = std::stod(timing[2]);
+        std::cout << "[journal] pace 1 in the " << Launch() << " build: " << drawn << " ms for " << recorded
+                  << " ms recorded" << std::endl;
+        EXPECT_NEAR(drawn / recorded, 1.0, 0.02);
+    }
+
     const char* shared = std::getenv("GLIMMERFEN_JOURNALS");
     if (!shared)
         return;
@@ -124,6 +140,24 @@ TEST(Journal, APlayedMinuteReplaysThreeTimesWithEveryDigestMatching)
                   << (other.line.empty() ? "no verdict" : other.line) << std::endl;
         ASSERT_TRUE(other.exitCode.has_value()) << other.log;
         EXPECT_TRUE(*other.exitCode == 0 || *other.exitCode == 3) << other.log;
+
+        // The native build draws hundreds of frames a second; at its own pace under Wine the
+        // session plays as fast as this build can, and says that it is behind.
+        if (Launch() == "wine" && entry.path().stem() == "native") {
+            GameRun::Options options;
+            options.name = "journal-behind";
+            options.config = std::string(kConfig) + "[journal]\nReplay=" + entry.path().string() + "\nPace=1\n";
+            options.underPseudoTerminal = true;
+            GameRun paced(options);
+            ASSERT_TRUE(paced.WaitForMainWindow()) << paced.Log();
+            bool behind = false;
+            while (!behind && paced.WaitForFrames(30))
+                behind = paced.Log().find("Journal: behind at frame") != std::string::npos;
+            EXPECT_TRUE(behind) << paced.Log();
+            paced.Xdotool("key Escape");
+            const auto code = paced.WaitForExit();
+            EXPECT_TRUE(code.has_value()) << paced.Log();
+        }
     }
 }
 
