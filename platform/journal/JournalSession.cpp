@@ -550,7 +550,8 @@ JournalVerdict FinishJournal()
             const int64_t ms = r.lastFrameEndMs - r.firstFrameEndMs;
             verdict.timing = u"Replay: frames 1 to " + Widen(std::to_string(r.frame - 1)) + u" drawn in " +
                              Widen(std::to_string(ms)) + u" ms (recorded in " +
-                             Widen(std::to_string(r.viewer->RecordedSpanMs(r.frame - 1))) + u" ms)";
+                             Widen(std::to_string(r.viewer->RecordedSpanMs(r.frame - 1))) + u" ms, behind by " +
+                             Widen(std::to_string(r.viewer->BehindMs())) + u" ms)";
         }
     }
     s.mode = Mode::Off;

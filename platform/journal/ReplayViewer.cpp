@@ -73,6 +73,8 @@ ReplayViewer::Turn ReplayViewer::Before(uint32_t frame, int64_t nowMs)
         return {Turn::Kind::Run};
     if (!anchored_) {
         anchored_ = true;
+        behindMs_ += lastLateMs_;   // the lateness when the schedule was left stays counted
+        lastLateMs_ = 0;
         anchorFrame_ = frame;
         anchorMs_ = nowMs;
         return {Turn::Kind::Run};
@@ -82,11 +84,17 @@ ReplayViewer::Turn ReplayViewer::Before(uint32_t frame, int64_t nowMs)
     if (nowMs < due)
         return {Turn::Kind::Wait, due - nowMs};
     Turn turn{Turn::Kind::Run};
-    if (nowMs - due > kLateMs) {
+    const int64_t late = nowMs - due;
+    lastLateMs_ = late;
+    if (late > kLateMs) {
         turn.fellBehind = nowMs >= behindUntilMs_;
+        behindUntilMs_ = nowMs + kBehindShownMs;
+    }
+    if (late > kCatchUpMs) {
+        behindMs_ += late;
+        lastLateMs_ = 0;
         anchorFrame_ = frame;
         anchorMs_ = nowMs;
-        behindUntilMs_ = nowMs + kBehindShownMs;
     }
     return turn;
 }

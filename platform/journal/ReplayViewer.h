@@ -11,9 +11,11 @@
 class ReplayViewer {
 public:
     static constexpr double kSlowest = 1.0 / 8, kFastest = 8;
-    // A frame shown this much later than its time puts the schedule back to the live clock
-    // instead of rushing to catch up, and the line says "behind" for a while.
-    static constexpr int64_t kLateMs = 100, kBehindShownMs = 1000;
+    // A frame shown more than kLateMs after its time makes the line say "behind" for a while;
+    // the frames after it come at once until the replay has caught up (a moment's stall costs
+    // no time over the whole replay). Behind by more than kCatchUpMs, the replay gives up
+    // catching up: the schedule starts again from the live clock, so the session does not race.
+    static constexpr int64_t kLateMs = 100, kBehindShownMs = 1000, kCatchUpMs = 1000;
 
     // pace: speed against the recorded clock, 0 = as fast as possible. frameClockMs: the
     // recorded clock of each frame (the journal's first clock reading in it).
@@ -44,6 +46,10 @@ public:
     bool debugViewFlipped() const { return debugViewFlipped_; }
     // The recorded time from the first frame to this one, in ms.
     int64_t RecordedSpanMs(uint32_t frame) const;
+    // The live time the frames so far came later than their schedule, in ms: what this computer
+    // could not draw in time (the replay of a session recorded at a frame rate this computer
+    // does not reach under its present load takes that much longer than the recorded time).
+    int64_t BehindMs() const { return behindMs_ + lastLateMs_; }
 
 private:
     int64_t ClockOf(uint32_t frame) const;
@@ -56,5 +62,7 @@ private:
     uint32_t anchorFrame_ = 0;
     int64_t anchorMs_ = 0;
     int64_t behindUntilMs_ = INT64_MIN;
+    int64_t behindMs_ = 0;     // lag given up when the schedule moved
+    int64_t lastLateMs_ = 0;   // how late the last frame run was
     bool debugViewFlipped_ = false;
 };

@@ -110,19 +110,22 @@ TEST(Journal, APlayedMinuteReplaysThreeTimesWithEveryDigestMatching)
     }
 
     // At its own pace the minute takes a minute: the program's live clock over the replayed frames
-    // against the recorded clock over the same frames, both as the program reports them.
+    // against the recorded clock over the same frames, both as the program reports them. What
+    // this machine could not draw in time (a session drawn at the recording's full speed, replayed
+    // with both cores busy) the program counts apart, as "behind".
     {
         const Replayed paced = Replay("journal-replay-paced", journal, "Pace=1\nHold=0\n");
         ASSERT_TRUE(paced.exitCode.has_value()) << paced.log;
         EXPECT_EQ(*paced.exitCode, 0) << paced.log;
         std::smatch timing;
         const std::string log = std::regex_replace(paced.log, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
-        ASSERT_TRUE(std::regex_search(log, timing, std::regex("drawn in ([0-9]+) ms \\(recorded in ([0-9]+) ms\\)")))
+        ASSERT_TRUE(std::regex_search(
+            log, timing, std::regex("drawn in ([0-9]+) ms \\(recorded in ([0-9]+) ms, behind by ([0-9]+) ms\\)")))
             << paced.log;
-        const double drawn = std::stod(timing[1]), recorded = std::stod(timing[2]);
+        const double drawn = std::stod(timing[1]), recorded = std::stod(timing[2]), behind = std::stod(timing[3]);
         std::cout << "[journal] pace 1 in the " << Launch() << " build: " << drawn << " ms for " << recorded
-                  << " ms recorded" << std::endl;
-        EXPECT_NEAR(drawn / recorded, 1.0, 0.02);
+                  << " ms recorded, " << behind << " ms of it behind" << std::endl;
+        EXPECT_NEAR((drawn - behind) / recorded, 1.0, 0.02);
     }
 
     const char* shared = std::getenv("GLIMMERFEN_JOURNALS");

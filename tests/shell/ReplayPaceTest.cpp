@@ -117,13 +117,17 @@ std::string Verdict(const std::string& console)
     return at == std::string::npos ? "" : console.substr(at, console.find('\n', at) - at);
 }
 
-// "Replay: frames 1 to N drawn in X ms (recorded in Y ms)"
-std::pair<double, double> Timing(const std::string& console)
+// "Replay: frames 1 to N drawn in X ms (recorded in Y ms, behind by Z ms)"
+struct Timing {
+    double drawn = -1, recorded = -1, behind = -1;
+};
+Timing TimingOf(const std::string& console)
 {
     std::smatch match;
-    if (!std::regex_search(console, match, std::regex("drawn in ([0-9]+) ms \\(recorded in ([0-9]+) ms\\)")))
-        return {-1, -1};
-    return {std::stod(match[1]), std::stod(match[2])};
+    if (!std::regex_search(console, match,
+                           std::regex("drawn in ([0-9]+) ms \\(recorded in ([0-9]+) ms, behind by (-?[0-9]+) ms\\)")))
+        return {};
+    return {std::stod(match[1]), std::stod(match[2]), std::stod(match[3])};
 }
 
 TEST(ReplayPace, EveryPaceReplaysTheSameRunAndShowsItsFramesAtTheirTimesOverTheSpeed)
@@ -140,8 +144,9 @@ TEST(ReplayPace, EveryPaceReplaysTheSameRunAndShowsItsFramesAtTheirTimesOverTheS
         EXPECT_EQ(watched.exitCode, 0) << watched.console;
         EXPECT_EQ(Verdict(watched.console), "Replay: " + std::to_string(recording.frames) + " frames, all digests match");
         EXPECT_EQ(watched.trace, recording.watched.trace) << "the same poses after every frame";
-        const auto [drawn, recorded] = Timing(watched.console);
+        const auto [drawn, recorded, behind] = TimingOf(watched.console);
         ASSERT_GT(recorded, 3000);
+        EXPECT_LE(behind, 3) << "the pumps keep up with every pace";
         if (c.speed > 0) {
             // Each frame waits for its time; the live clock moves in 3 ms pumps.
             EXPECT_NEAR(drawn, recorded / c.speed, 8) << watched.console;
@@ -207,9 +212,11 @@ TEST(ReplayPace, StopPausesAtItsFrameAndAFrameThatDiffersIsHeldWithWhatDiffers)
         << "at max the played-out replay ends by itself";
 
     // W read as S from frame 10 on: the player walks the other way.
-    std::ifstream file(recording.journal, std::ios::binary);
     std::ostringstream bytes;
-    bytes << file.rdbuf();
+    {
+        std::ifstream file(recording.journal, std::ios::binary);   // closed before the file is removed
+        bytes << file.rdbuf();
+    }
     journal::Journal parsed;
     std::string error;
     ASSERT_TRUE(journal::ParseJournal(bytes.str(), parsed, error)) << error;

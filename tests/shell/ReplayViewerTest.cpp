@@ -42,9 +42,9 @@ TEST(ReplayViewer, EachFrameIsDueAtItsRecordedTimeOverTheSpeed)
     }
 }
 
-TEST(ReplayViewer, AFrameFarBehindMovesTheScheduleAndTheLineSaysBehind)
+TEST(ReplayViewer, ALateFrameSaysBehindTheNextOnesCatchUpAndFarBehindTheScheduleMoves)
 {
-    ReplayViewer viewer(1, RecordedClocks(100));
+    ReplayViewer viewer(1, RecordedClocks(200));
     viewer.Before(0, 1000);
     EXPECT_EQ(Line(viewer, 0, 1000), "Replay: frame 0 of 100, 1x");
     // Frame 6 was due at 1100; drawn at 1300 it is 200 ms late.
@@ -52,14 +52,24 @@ TEST(ReplayViewer, AFrameFarBehindMovesTheScheduleAndTheLineSaysBehind)
     EXPECT_EQ(late.kind, Kind::Run);
     EXPECT_TRUE(late.fellBehind);
     EXPECT_EQ(Line(viewer, 6, 1300), "Replay: frame 6 of 100, 1x, behind");
-    // From there on the frames keep their recorded spacing from 1300, not from 1000.
-    const ReplayViewer::Turn next = viewer.Before(9, 1300);
+    EXPECT_EQ(viewer.BehindMs(), 200);
+    // Frame 9 (due at 1150) comes at once: the stall costs no time over the replay.
+    const ReplayViewer::Turn catchingUp = viewer.Before(9, 1300);
+    EXPECT_EQ(catchingUp.kind, Kind::Run);
+    EXPECT_FALSE(catchingUp.fellBehind) << "late again while the line says so: said once";
+    EXPECT_EQ(viewer.Before(30, 1300).kind, Kind::Wait) << "caught up: frame 30 is due at 1500";
+    EXPECT_EQ(Line(viewer, 30, 1300 + ReplayViewer::kBehindShownMs), "Replay: frame 30 of 100, 1x")
+        << "the word goes once the replay keeps up";
+
+    // Frame 60 (due at 2000) drawn at 3200: too far behind to catch up; from there on the frames
+    // keep their recorded spacing from 3200.
+    const ReplayViewer::Turn farBehind = viewer.Before(60, 3200);
+    EXPECT_EQ(farBehind.kind, Kind::Run);
+    EXPECT_TRUE(farBehind.fellBehind);
+    const ReplayViewer::Turn next = viewer.Before(63, 3200);
     EXPECT_EQ(next.kind, Kind::Wait);
     EXPECT_EQ(next.waitMs, 50);
-    EXPECT_EQ(Line(viewer, 9, 1300 + ReplayViewer::kBehindShownMs), "Replay: frame 9 of 100, 1x")
-        << "the word goes once the replay keeps up";
-    EXPECT_FALSE(viewer.Before(12, 1600).fellBehind) << "late again while the line says so: said once";
-    EXPECT_EQ(Line(viewer, 12, 1600 + ReplayViewer::kBehindShownMs - 1), "Replay: frame 12 of 100, 1x, behind");
+    EXPECT_EQ(viewer.BehindMs(), 1200) << "the stall that was caught up costs nothing; the one given up is counted";
 }
 
 TEST(ReplayViewer, SpaceHoldsRightStepsOneFrameAtATimeAndResumingStartsFromNow)
