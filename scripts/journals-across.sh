@@ -46,6 +46,35 @@ if [ -f "$journals/native.journal" ]; then
     verdict "the native build's session in the Windows build under Wine" "$code" "$folder/console.txt"
     wineserver -w
 
+    # At its own pace: the native build draws hundreds of frames a second, more than the Windows
+    # build under Wine does, so the replay plays as fast as it can and says it is behind; then
+    # Escape ends it.
+    folder=$work/wine-paced
+    mkdir -p "$folder"
+    cp -r "$repo/Shaders" "$folder/"
+    printf '[display]\nWindowWidth=1440\nWindowHeight=900\nBorderless=1\n[journal]\nReplay=%s\nPace=1\n' \
+        "$(winepath -w "$journals/native.journal" 2>/dev/null)" > "$folder/config.ini"
+    (cd "$folder" && exec script -qfec "wine '$build_win/glimmerfen.exe'" console.txt > /dev/null) &
+    pid=$!
+    behind=
+    for i in $(seq 1 1200); do
+        behind=$(tr -d '\r' < "$folder/console.txt" 2>/dev/null | grep -ao 'Journal: behind at frame [0-9]*' | head -1 || true)
+        [ -n "$behind" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.5
+    done
+    window=$(xdotool search --name '^Glimmerfen$' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
+    for i in $(seq 1 60); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    wineserver -w
+    if [ -n "$behind" ]; then
+        echo "[journals] the native build's session at pace 1 under Wine: ${behind#Journal: }"
+    else
+        echo "[journals] the native build's session at pace 1 under Wine never said it was behind"; status=1
+    fi
+
     # The same replayed frame photographed in both programs: each holds the journal's last frame.
     photograph() {   # launch, folder
         local folder=$2 replay=$journals/native.journal pid

@@ -118,7 +118,8 @@ TEST(Journal, APlayedMinuteReplaysThreeTimesWithEveryDigestMatching)
         ASSERT_TRUE(paced.exitCode.has_value()) << paced.log;
         EXPECT_EQ(*paced.exitCode, 0) << paced.log;
         std::smatch timing;
-        const std::string log = std::regex_replace(paced.log, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
+        // The terminal Wine writes to wraps long lines: they are joined again.
+        const std::string log = std::regex_replace(paced.log, std::regex("\x1b\\[[0-9;?]*[A-Za-z]|\r|\n"), "");
         ASSERT_TRUE(std::regex_search(
             log, timing, std::regex("drawn in ([0-9]+) ms \\(recorded in ([0-9]+) ms, behind by ([0-9]+) ms\\)")))
             << paced.log;
@@ -143,24 +144,6 @@ TEST(Journal, APlayedMinuteReplaysThreeTimesWithEveryDigestMatching)
                   << (other.line.empty() ? "no verdict" : other.line) << std::endl;
         ASSERT_TRUE(other.exitCode.has_value()) << other.log;
         EXPECT_TRUE(*other.exitCode == 0 || *other.exitCode == 3) << other.log;
-
-        // The native build draws hundreds of frames a second; at its own pace under Wine the
-        // session plays as fast as this build can, and says that it is behind.
-        if (Launch() == "wine" && entry.path().stem() == "native") {
-            GameRun::Options options;
-            options.name = "journal-behind";
-            options.config = std::string(kConfig) + "[journal]\nReplay=" + entry.path().string() + "\nPace=1\n";
-            options.underPseudoTerminal = true;
-            GameRun paced(options);
-            ASSERT_TRUE(paced.WaitForMainWindow()) << paced.Log();
-            bool behind = false;
-            while (!behind && paced.WaitForFrames(30))
-                behind = paced.Log().find("Journal: behind at frame") != std::string::npos;
-            EXPECT_TRUE(behind) << paced.Log();
-            paced.Xdotool("key Escape");
-            const auto code = paced.WaitForExit();
-            EXPECT_TRUE(code.has_value()) << paced.Log();
-        }
     }
 }
 

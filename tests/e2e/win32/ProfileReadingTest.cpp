@@ -38,6 +38,7 @@ const char* const kTrickyText =
     "Semicolon=a;b\r\n"
     "Note=value ; a note\r\n"
     "; a comment line\r\n"
+    "; Commented=1\r\n"
     "OnlyNote=;\r\n"
     "Blank=\r\n"
     "Blanks=    \r\n"
@@ -60,7 +61,7 @@ const char16_t* const kKeys[][2] = {
     {u"display", u"Blank"},       {u"display", u"Blanks"},       {u"display", u"NoEquals"},
     {u"display", u"Duplicate"},   {u"display", u"mixed"},        {u"display", u"Late"},
     {u"display", u"Missing"},     {u"controls", u"kJump"},       {u"controls", u"kForward"},
-    {u"journal", u"Record"},      {u"nowhere", u"WindowWidth"},
+    {u"journal", u"Record"},      {u"nowhere", u"WindowWidth"},  {u"display", u"; Commented"},
 };
 
 class ProfileAgainstPortable : public ::testing::TestWithParam<const char*> {};
