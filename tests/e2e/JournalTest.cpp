@@ -109,6 +109,13 @@ TEST(Journal, APlayedMinuteReplaysThreeTimesWithEveryDigestMatching)
         EXPECT_GE(replayedFrames, frames - 2) << "the whole session was replayed";
     }
 
+    // Left for the other builds first, whatever the checks below find.
+    const char* shared = std::getenv("GLIMMERFEN_JOURNALS");
+    if (shared) {
+        fs::create_directories(shared);
+        fs::copy_file(journal, fs::path(shared) / (Launch() + ".journal"), fs::copy_options::overwrite_existing);
+    }
+
     // At its own pace the minute takes a minute: the program's live clock over the replayed frames
     // against the recorded clock over the same frames, both as the program reports them. What
     // this machine could not draw in time (a session drawn at the recording's full speed, replayed
@@ -129,11 +136,8 @@ TEST(Journal, APlayedMinuteReplaysThreeTimesWithEveryDigestMatching)
         EXPECT_NEAR((drawn - behind) / recorded, 1.0, 0.02);
     }
 
-    const char* shared = std::getenv("GLIMMERFEN_JOURNALS");
     if (!shared)
         return;
-    fs::create_directories(shared);
-    fs::copy_file(journal, fs::path(shared) / (Launch() + ".journal"), fs::copy_options::overwrite_existing);
     for (const auto& entry : fs::directory_iterator(shared)) {
         if (entry.path().extension() != ".journal" || entry.path().stem() == Launch())
             continue;
