@@ -270,6 +270,14 @@ void DrawText(GraphicsState& g, float x, float y)
     g.device.shadow.ForgetBindings();
 }
 
+void DrawTextString(GraphicsState& g, const char16_t* text, float size, float x, float y, uint32_t color)
+{
+    if (!g.fonts.courierFont)
+        return;
+    gfx::DrawString(g.fonts.courierFont, g.device.context, text, size, x, y, color, 0);
+    g.device.shadow.ForgetBindings();
+}
+
 void RebindAfterText(GraphicsState& g)
 {
     BindSharedVertexBuffer(g.device);

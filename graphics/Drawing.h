@@ -94,6 +94,9 @@ void FormatTextBuffer(FontSet& fonts, const char* format, ...)
 // Adds text to the end of what the shared buffer holds, cut like FormatTextBuffer's.
 void AppendTextBuffer(FontSet& fonts, const char* text);
 void DrawText(GraphicsState& graphics, float x, float y);
+// A text of any length in "Courier" at size pixels and colour 0xAABBGGRR, its top-left corner at
+// window pixel (x, y); the shared text buffer is left alone.
+void DrawTextString(GraphicsState& graphics, const char16_t* text, float size, float x, float y, uint32_t color);
 // The text renderer may leave its own vertex buffer and program bound: binds the shared vertex
 // buffer and the "plain" program again, which is what every pass after text draws with.
 void RebindAfterText(GraphicsState& graphics);

@@ -38,11 +38,34 @@ JournalStart StartJournal(const char* programVersion);
 // console, and the journal then ends at the last whole frame. Replaying: compares the digest.
 void EndJournalFrame(const FrameDigest& digest);
 
+// Between a replay's frames, before the next one's pump: waits until that frame is due at the
+// replay's pace ([journal] Pace=, the viewer's Up and Down), holds while the viewer has paused,
+// and takes the viewer's keys from the live window meanwhile (Space, Right, Up, Down, F7,
+// Escape). RedrawFrame: the frame on the screen is to be drawn once more as it is (the line
+// changed while paused); its readings then answer as they last did, and nothing moves on.
+// Outside a replay: NextFrame at once.
+enum class ReplayTurn { NextFrame, RedrawFrame };
+ReplayTurn AwaitReplayFrame();
+
+// What a replay shows over the picture: its line (empty outside a replay: a game's picture is
+// unchanged), and whether the viewer has turned the debug view the other way than recorded.
+struct ReplayScreen {
+    std::u16string line;
+    bool debugViewFlipped = false;
+    bool operator==(const ReplayScreen& other) const
+    {
+        return line == other.line && debugViewFlipped == other.debugViewFlipped;
+    }
+};
+ReplayScreen ReplayScreenNow();
+// What was drawn, so that a paused replay draws again only when it changes.
+void ReplayScreenDrawn(const ReplayScreen& screen);
+
 struct JournalVerdict {
     bool replayed = false;
     bool match = true;
     std::u16string line;   // replayed: "Replay: ..." for the console
-    std::u16string timing; // replayed: how long the frames after the first took to draw
+    std::u16string timing; // replayed: how long the frames after the first took to draw, beside the recorded time
 };
 
 // Closes the journal; a replay's verdict.

@@ -20,3 +20,7 @@ bool ReadWorkingSetSize(uint32_t& bytes);
 
 // GlobalMemoryStatusEx: total physical memory. On failure, the last system error as a result code.
 Result ReadTotalPhysicalMemory(uint64_t& bytes);
+
+// Gives the processor away for about ms milliseconds (a paced replay waiting for its next
+// frame). Headless: returns at once; its clock moves with the message pumps.
+void SleepMs(uint32_t ms);

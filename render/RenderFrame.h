@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // The render pass of one frame and the scene's parts of it.
 struct CpuUsageSampler;
 struct FrameTimer;
@@ -13,6 +14,10 @@ struct Simulation;
 // physics debug view (F7), the input display, the mouse totals and the statistics panel.
 void RenderFrame(GraphicsState& graphics, Simulation& simulation, const GameState& game, const InputState& input,
                  const GameConfig& config, CpuUsageSampler& cpu, const FrameTimer& timer);
+
+// A replay's line over the frame, in the bottom-left corner, where the scene shows only the
+// floor and no display or panel is drawn; then rebinds.
+void DrawReplayLine(GraphicsState& graphics, const std::u16string& line, const GameConfig& config);
 
 // Its stages, in that order; each draws with the depth state and program the frame has bound
 // before it (the device benchmark times them one by one).

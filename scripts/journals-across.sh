@@ -25,7 +25,7 @@ verdict() {   # name, exit code, console file
 
 for recorded in wine native; do
     [ -f "$journals/$recorded.journal" ] || { echo "[journals] no $recorded.journal (run make e2e and e2e-native)"; status=1; continue; }
-    printf '[journal]\nReplay=%s\n' "$journals/$recorded.journal" > "$work/headless-$recorded.ini"
+    printf '[journal]\nReplay=%s\nPace=max\n' "$journals/$recorded.journal" > "$work/headless-$recorded.ini"
     code=0
     timeout 600 "$build/glimmerfen-headless" "$work/headless-$recorded.ini" > "$work/headless-$recorded.txt" 2>&1 || code=$?
     verdict "the $recorded build's session in the headless program" "$code" "$work/headless-$recorded.txt"
@@ -41,7 +41,7 @@ if [ -f "$journals/native.journal" ]; then
     folder=$work/wine
     mkdir -p "$folder"
     cp -r "$repo/Shaders" "$folder/"
-    printf '[display]\nWindowWidth=1440\nWindowHeight=900\nBorderless=1\n[journal]\nReplay=%s\n' \
+    printf '[display]\nWindowWidth=1440\nWindowHeight=900\nBorderless=1\n[journal]\nReplay=%s\nPace=max\n' \
         "$(winepath -w "$journals/native.journal" 2>/dev/null)" > "$folder/config.ini"
     code=0
     (cd "$folder" && timeout 1200 script -qfec "wine '$build_win/glimmerfen.exe'" console.txt > /dev/null) || code=$?
@@ -53,7 +53,7 @@ if [ -f "$journals/wine.journal" ]; then
     folder=$work/native
     mkdir -p "$folder"
     cp -r "$repo/Shaders" "$folder/"
-    printf '[display]\nWindowWidth=1440\nWindowHeight=900\nBorderless=1\n[journal]\nReplay=%s\n' \
+    printf '[display]\nWindowWidth=1440\nWindowHeight=900\nBorderless=1\n[journal]\nReplay=%s\nPace=max\n' \
         "$journals/wine.journal" > "$folder/config.ini"
     code=0
     (cd "$folder" && timeout 1200 "$build/glimmerfen-native" > console.txt 2>&1) || code=$?
@@ -61,13 +61,42 @@ if [ -f "$journals/wine.journal" ]; then
 fi
 
 if [ -f "$journals/native.journal" ]; then
+    # At its own pace: the native build draws hundreds of frames a second, more than the Windows
+    # build under Wine does, so the replay plays as fast as it can and says it is behind; then
+    # Escape ends it.
+    folder=$work/wine-paced
+    mkdir -p "$folder"
+    cp -r "$repo/Shaders" "$folder/"
+    printf '[display]\nWindowWidth=1440\nWindowHeight=900\nBorderless=1\n[journal]\nReplay=%s\nPace=1\n' \
+        "$(winepath -w "$journals/native.journal" 2>/dev/null)" > "$folder/config.ini"
+    (cd "$folder" && exec script -qfec "wine '$build_win/glimmerfen.exe'" console.txt > /dev/null) &
+    pid=$!
+    behind=
+    for i in $(seq 1 1200); do
+        behind=$(tr -d '\r' < "$folder/console.txt" 2>/dev/null | grep -ao 'Journal: behind at frame [0-9]*' | head -1 || true)
+        [ -n "$behind" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.5
+    done
+    window=$(xdotool search --name '^Glimmerfen$' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
+    for i in $(seq 1 60); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    wineserver -w
+    if [ -n "$behind" ]; then
+        echo "[journals] the native build's session at pace 1 under Wine: ${behind#Journal: }"
+    else
+        echo "[journals] the native build's session at pace 1 under Wine never said it was behind"; status=1
+    fi
+
     # The same replayed frame photographed in both programs: each holds the journal's last frame.
     photograph() {   # launch, folder
         local folder=$2 replay=$journals/native.journal pid
         mkdir -p "$folder"
         cp -r "$repo/Shaders" "$folder/"
         [ "$1" = wine ] && replay=$(winepath -w "$replay" 2>/dev/null)
-        printf '[display]\nWindowWidth=1440\nWindowHeight=900\nBorderless=1\n[journal]\nReplay=%s\nHold=1\n' "$replay" > "$folder/config.ini"
+        printf '[display]\nWindowWidth=1440\nWindowHeight=900\nBorderless=1\n[journal]\nReplay=%s\nPace=max\nHold=1\n' "$replay" > "$folder/config.ini"
         if [ "$1" = wine ]; then
             (cd "$folder" && exec script -qfec "wine '$build_win/glimmerfen.exe'" console.txt > /dev/null) &
         else
@@ -96,14 +125,16 @@ if [ -f "$journals/native.journal" ]; then
     if [ "$status" -ne 0 ]; then
         echo "[journals] a replay differed: no held frames to compare"
     elif photograph native "$work/held-native" && photograph wine "$work/held-wine"; then
-        # The scene (left of the input display) and the rest (the input display and the panel).
-        for region in "scene (x < 900):900x900+0+0" "input display and panel (x >= 900):540x900+900+0"; do
+        # The scene (left of the input display, above the replay's line in the bottom-left corner,
+        # whose text each build draws with its own fonts) and the rest (the input display and the panel).
+        for region in "scene (x < 900, y < 860):900x860+0+0" "input display and panel (x >= 900):540x900+900+0"; do
             name=${region%%:*} crop=${region##*:}
             convert "$work/held-native/held.png" -crop "$crop" +repage "$work/native-region.png"
             convert "$work/held-wine/held.png" -crop "$crop" +repage "$work/wine-region.png"
             differ=$(compare -metric AE "$work/native-region.png" "$work/wine-region.png" null: 2>&1 || true)
             [[ $differ =~ ^[0-9]+$ ]] || { echo "[journals] the pictures could not be compared: $differ"; status=1; continue; }
-            total=$(( ${crop%%x*} * 900 ))
+            size=${crop%%+*}
+            total=$(( ${size%%x*} * ${size##*x} ))
             awk -v n="$name" -v d="$differ" -v t="$total" \
                 'BEGIN { printf "[journals] held frame, native vs Wine, %s: %d of %d pixels differ (%.3f %%)\n", n, d, t, 100 * d / t }'
         done

@@ -22,7 +22,7 @@ cp -r "$repo/Shaders" "$work/"
 run() {   # launch: native or wine; prints frames and milliseconds
     local replay=$journal
     [ "$1" = wine ] && replay=$(winepath -w "$journal" 2>/dev/null)
-    printf '[display]\nWindowWidth=1440\nWindowHeight=900\nBorderless=1\n[journal]\nReplay=%s\n' "$replay" > "$work/config.ini"
+    printf '[display]\nWindowWidth=1440\nWindowHeight=900\nBorderless=1\n[journal]\nReplay=%s\nPace=max\n' "$replay" > "$work/config.ini"
     if [ "$1" = wine ]; then
         (cd "$work" && script -qfec "wine '$build_win/glimmerfen.exe'" console.txt > /dev/null) || true
         wineserver -w

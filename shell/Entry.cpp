@@ -86,13 +86,43 @@ bool StartUp(App& app, int showCommand)
     return true;
 }
 
+namespace {
+
+// The frame's picture, and over it a replay's line (outside a replay there is none, and the
+// picture is the game's alone). The replay's viewer may show the debug view the other way than
+// recorded: it only draws, so the replayed run stays as it was.
+void DrawFrame(App& app)
+{
+    const ReplayScreen replay = ReplayScreenNow();
+    GameState shown = app.game;
+    shown.debugView = shown.debugView != replay.debugViewFlipped;
+    RenderFrame(app.graphics, app.simulation, shown, app.input, app.config, app.cpu, app.timer);
+    if (!replay.line.empty()) {
+        DrawReplayLine(app.graphics, replay.line, app.config);
+        ReplayScreenDrawn(replay);
+    }
+}
+
+// A paused replay's frame once more, with its new line: nothing of the game steps, and the
+// processor graph keeps the samples it had.
+void RedrawReplayFrame(App& app)
+{
+    const auto history = app.cpu.history;
+    BeginFrame(app.graphics.device);
+    DrawFrame(app);
+    PresentFrame(app.graphics.device, app.config.vsync);
+    app.cpu.history = history;
+}
+
+} // namespace
+
 void RunFrameSteps(App& app, double dt)
 {
     BeginFrame(app.graphics.device);
     if (app.game.mode == kModePlaying)
         UpdateSimulation(app.simulation, app.input, app.config, app.game.followedIndex, dt, app.graphics.viewMatrix);
     GameStateStep(app.game, app.input.table);
-    RenderFrame(app.graphics, app.simulation, app.game, app.input, app.config, app.cpu, app.timer);
+    DrawFrame(app);
     PresentFrame(app.graphics.device, app.config.vsync);
     ++app.frameCounter;
 
@@ -149,6 +179,10 @@ int RunGame(App& app, int showCommand)
     bool running = true;
     int exitCode = 0;
     while (running) {
+        if (journaling && AwaitReplayFrame() == ReplayTurn::RedrawFrame) {
+            RedrawReplayFrame(app);
+            continue;
+        }
         PumpMessages(app, running, exitCode);
         app.timer.Tick(ElapsedClockMs());
         RunFrameSteps(app, app.timer.deltaTime);

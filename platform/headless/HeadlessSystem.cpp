@@ -47,3 +47,5 @@ Result live::ReadTotalPhysicalMemory(uint64_t& bytes)
     bytes = state().system.totalPhysicalMemory;
     return 0;
 }
+
+void SleepMs(uint32_t) {}

@@ -7,12 +7,15 @@
 #include "platform/Live.h"
 #include "platform/System.h"
 #include "platform/journal/JournalFormat.h"
+#include "platform/journal/JournalSettings.h"
+#include "platform/journal/ReplayViewer.h"
 #include "platform/portable/IniFile.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <optional>
 #include <sstream>
 
@@ -21,6 +24,8 @@ using namespace journal;
 namespace {
 
 const char16_t* const kConfigFile = u".\\config.ini";
+// The same file as the file system names it, to tell it from a journal's.
+const char* const kConfigFileOnDisk = "config.ini";
 
 enum class Mode { Off, Recording, Replaying };
 
@@ -47,8 +52,17 @@ struct Replayer {
     bool quitDelivered = false;
     bool quitRequested = false;   // Escape, the window closed, or the system asked
     bool stoppedByPlayer = false; // ... while the journal still had readings
-    bool hold = false;            // Hold=1: the last frame stays on the screen until then
+    bool hold = false;            // the last frame stays on the screen until then (Hold=, or a paced replay)
+    bool holdDiverged = false;    // a paced replay also holds where it went another way
     bool holding = false;
+    std::optional<ReplayViewer> viewer;
+    std::optional<uint32_t> stop; // Stop=: paused once this frame is shown
+    bool stepping = false;        // the frame running was asked for by a step
+    uint32_t onScreen = 0;        // the frame on the screen, or being drawn
+    ReplayScreen onScreenNow;     // the viewer's line and debug view as last drawn
+    // The frame on the screen is being drawn again: every reading answers as it last did and
+    // the journal stays where it is.
+    bool still = false;
     std::optional<uint32_t> differsFrom;
     std::string difference;
     int64_t lastClock = 0;
@@ -77,7 +91,10 @@ bool Replaying() { return session().mode == Mode::Replaying; }
 
 std::u16string Widen(std::string_view text)
 {
-    return std::u16string(text.begin(), text.end());   // the journal's own texts are ASCII
+    std::u16string wide;   // the journal's own texts are ASCII; a system's message is shown byte for byte
+    for (const char c : text)
+        wide.push_back(static_cast<unsigned char>(c));
+    return wide;
 }
 
 void Say(const std::u16string& line)
@@ -162,6 +179,8 @@ void TellWindowEvents()
 template <class T> const T* Next()
 {
     Replayer& r = session().replayer;
+    if (r.still)
+        return nullptr;
     TellWindowEvents();
     if (r.ended)
         return nullptr;
@@ -194,10 +213,30 @@ void RequestQuit()
     EndReplay();
 }
 
+// The viewer's keys: Space, Right, Up, Down and F7 (virtual-key codes).
+std::optional<ReplayViewer::Key> ViewerKey(uint32_t virtualKey)
+{
+    switch (virtualKey) {
+    case 0x20: return ReplayViewer::Key::PauseOrResume;
+    case 0x27: return ReplayViewer::Key::Step;
+    case 0x26: return ReplayViewer::Key::Faster;
+    case 0x28: return ReplayViewer::Key::Slower;
+    case 0x76: return ReplayViewer::Key::DebugView;
+    default: return std::nullopt;
+    }
+}
+
 bool ReplayLiveProcedure(void*, const WindowEvent& event)
 {
+    Replayer& r = session().replayer;
     if (event.kind == WindowEventKind::Destroy || (event.kind == WindowEventKind::KeyDown && event.virtualKey == 0x1B))
         RequestQuit();
+    else if (event.kind == WindowEventKind::KeyDown && r.viewer)
+        if (const auto key = ViewerKey(event.virtualKey)) {
+            const std::u16string said = r.viewer->Press(*key, r.onScreen);
+            if (!said.empty())
+                Say(said);
+        }
     return event.kind != WindowEventKind::Destroy && event.kind != WindowEventKind::MenuKey;
 }
 
@@ -228,6 +267,8 @@ std::u16string ReadJournalKey(const char16_t* key)
     return buffer;
 }
 
+JournalStart Refused(const std::u16string& why) { return {JournalStart::Outcome::Failed, why}; }
+
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, uint64_t limit)
 {
     std::error_code error;
@@ -244,10 +285,17 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, uint
 
 JournalStart StartRecording(const std::u16string& shownPath, const char* programVersion)
 {
+    const std::filesystem::path path(shownPath);
+    // Opening it for writing would empty it before anything reads the settings again.
+    std::error_code notTheSame;
+    if (std::filesystem::equivalent(path, kConfigFileOnDisk, notTheSame))
+        return Refused(u"config.ini's [journal] Record=" + shownPath +
+                       u" names config.ini itself: recording there would overwrite the settings. Name another file, "
+                       u"such as Record=session.journal.");
     Session& s = session();
     Recorder& r = s.recorder;
     r = Recorder{};
-    r.path = std::filesystem::path(shownPath);
+    r.path = path;
     r.shownPath = shownPath;
     s.mode = Mode::Recording;
     Header header;
@@ -265,8 +313,30 @@ JournalStart StartRecording(const std::u16string& shownPath, const char* program
     return {JournalStart::Outcome::Recording, u"Journal: recording to " + shownPath};
 }
 
-JournalStart StartReplaying(const std::u16string& shownPath, const char* programVersion)
+// The recorded clock of each frame: its first clock reading (a frame without one keeps the
+// time of the frame before).
+std::vector<int64_t> FrameClocks(const Journal& journal)
 {
+    std::vector<int64_t> clocks;
+    clocks.reserve(journal.frames);
+    int64_t last = 0;
+    bool seen = false;
+    for (const Record& record : journal.records) {
+        if (const auto* clock = std::get_if<ClockReading>(&record)) {
+            if (!seen)
+                last = clock->ms;
+            seen = true;
+        } else if (std::holds_alternative<FrameEndReading>(record)) {
+            clocks.push_back(last);
+            seen = false;
+        }
+    }
+    return clocks;
+}
+
+JournalStart StartReplaying(const JournalSettings& settings, const char* programVersion)
+{
+    const std::u16string& shownPath = settings.replay;
     const auto failed = [&](const std::string& why) {
         return JournalStart{JournalStart::Outcome::Failed,
                             u"The journal " + shownPath + u" cannot be replayed: " + Widen(why) + u"."};
@@ -284,7 +354,12 @@ JournalStart StartReplaying(const std::u16string& shownPath, const char* program
     s.replayer = Replayer{};
     s.replayer.config = IniFile::Parse(journal.header.configText);
     s.replayer.journal = std::move(journal);
-    s.replayer.hold = live::IniReadInt(u"journal", u"Hold", 0, kConfigFile) != 0;
+    s.replayer.viewer.emplace(settings.pace, FrameClocks(s.replayer.journal));
+    // As fast as possible is for scripts: nothing waits for a player there unless asked to.
+    const bool paced = settings.pace > 0;
+    s.replayer.hold = settings.hold.value_or(paced);
+    s.replayer.holdDiverged = paced;
+    s.replayer.stop = settings.stop;
     s.mode = Mode::Replaying;
     return {JournalStart::Outcome::Replaying, u"Journal: replaying " + shownPath + u", " +
                                                   Widen(std::to_string(s.replayer.journal.frames)) + u" frames"};
@@ -309,15 +384,20 @@ uint64_t DigestBytes(const void* data, size_t size, uint64_t hash) { return Fnv1
 JournalStart StartJournal(const char* programVersion)
 {
     session() = Session{};
-    const std::u16string record = ReadJournalKey(u"Record");
-    const std::u16string replay = ReadJournalKey(u"Replay");
-    if (!record.empty() && !replay.empty())
-        return {JournalStart::Outcome::Failed,
-                u"config.ini sets both Record and Replay in [journal]: a run either records or replays, not both."};
-    if (!record.empty())
-        return StartRecording(record, programVersion);
-    if (!replay.empty())
-        return StartReplaying(replay, programVersion);
+    JournalSettings settings;
+    std::u16string error;
+    if (!ReadJournalSettings(&ReadJournalKey, settings, error))
+        return Refused(error);
+    try {
+        if (!settings.record.empty())
+            return StartRecording(settings.record, programVersion);
+        if (!settings.replay.empty())
+            return StartReplaying(settings, programVersion);
+    } catch (const std::exception& e) {
+        // A name the file system cannot take: said, before anything is written.
+        session() = Session{};
+        return Refused(u"The journal named in config.ini's [journal] section cannot be used: " + Widen(e.what()) + u".");
+    }
     return {};
 }
 
@@ -343,14 +423,108 @@ void EndJournalFrame(const FrameDigest& digest)
             if (!parts.empty()) {
                 r.differsFrom = r.frame;
                 r.difference = parts;
+                if (r.holdDiverged)
+                    Say(r.viewer->PauseAt(r.frame, u"digests differ: " + Widen(parts)));
             }
         }
+        if (r.stop && *r.stop == r.frame) {
+            const std::u16string said = r.viewer->PauseAt(r.frame, u"Stop=" + Widen(std::to_string(r.frame)));
+            if (!said.empty())
+                Say(said);
+        }
+        if (r.stepping)
+            Say(u"Journal: stepped to frame " + Widen(std::to_string(r.frame)));
+        r.stepping = false;
         if (r.frame == 0)
             r.firstFrameEndMs = live::ElapsedClockMs();
         else
             r.lastFrameEndMs = live::ElapsedClockMs();
         ++r.frame;
     }
+}
+
+namespace {
+
+std::u16string VerdictLine(const Replayer& r)
+{
+    const std::u16string frames = Widen(std::to_string(r.frame));
+    if (r.differsFrom)
+        return u"Replay: digests differ from frame " + Widen(std::to_string(*r.differsFrom)) + u" (" +
+               Widen(r.difference) + u")";
+    if (r.stoppedByPlayer)
+        return u"Replay: stopped after " + frames + u" of " + Widen(std::to_string(r.journal.frames)) +
+               u" frames, all digests match";
+    return u"Replay: " + frames + u" frames, all digests match";
+}
+
+} // namespace
+
+ReplayTurn AwaitReplayFrame()
+{
+    Session& s = session();
+    if (s.mode != Mode::Replaying)
+        return ReplayTurn::NextFrame;
+    Replayer& r = s.replayer;
+    r.still = false;
+    for (;;) {
+        if (r.quitRequested)
+            return ReplayTurn::NextFrame;
+        if (r.ended || r.next >= r.journal.records.size()) {
+            // Played out and held: the held frames need not come faster than a screen shows them.
+            if (r.holding && !r.viewer->asFastAsPossible())
+                SleepMs(15);
+            return ReplayTurn::NextFrame;
+        }
+        const ReplayViewer::Turn turn = r.viewer->Before(r.frame, live::ElapsedClockMs());
+        switch (turn.kind) {
+        case ReplayViewer::Turn::Kind::Step:
+            r.stepping = true;
+            [[fallthrough]];
+        case ReplayViewer::Turn::Kind::Run:
+            r.onScreen = std::min(r.frame, r.journal.frames - 1);
+            if (turn.fellBehind)
+                Say(u"Journal: behind at frame " + Widen(std::to_string(r.frame)) +
+                    u": the frames come as fast as this computer draws them");
+            return ReplayTurn::NextFrame;
+        case ReplayViewer::Turn::Kind::Wait:
+            SleepMs(static_cast<uint32_t>(std::min<int64_t>(turn.waitMs, 10)));
+            break;
+        case ReplayViewer::Turn::Kind::Paused:
+            if (!(ReplayScreenNow() == r.onScreenNow)) {
+                r.still = true;
+                return ReplayTurn::RedrawFrame;
+            }
+            SleepMs(10);
+            break;
+        }
+        // The viewer's keys, Escape and the window's own traffic while it waits.
+        DrainLiveQueue();
+    }
+}
+
+ReplayScreen ReplayScreenNow()
+{
+    Session& s = session();
+    if (s.mode != Mode::Replaying)
+        return {};
+    const Replayer& r = s.replayer;
+    ReplayScreen screen;
+    screen.debugViewFlipped = r.viewer->debugViewFlipped();
+    if (r.holding) {
+        screen.line = VerdictLine(r) + u"; Escape ends the replay";
+        return screen;
+    }
+    screen.line = r.viewer->Line(r.onScreen, r.journal.frames, live::ElapsedClockMs());
+    if (r.differsFrom)
+        screen.line += u"; digests differ from frame " + Widen(std::to_string(*r.differsFrom)) + u" (" +
+                       Widen(r.difference) + u")";
+    return screen;
+}
+
+void ReplayScreenDrawn(const ReplayScreen& screen)
+{
+    if (session().mode == Mode::Replaying)
+        session().replayer.onScreenNow = screen;
 }
 
 JournalVerdict FinishJournal()
@@ -371,19 +545,13 @@ JournalVerdict FinishJournal()
         }
         verdict.replayed = true;
         verdict.match = !r.differsFrom;
-        const std::u16string frames = Widen(std::to_string(r.frame));
-        if (r.differsFrom)
-            verdict.line = u"Replay: digests differ from frame " + Widen(std::to_string(*r.differsFrom)) + u" (" +
-                           Widen(r.difference) + u")";
-        else if (r.stoppedByPlayer)
-            verdict.line = u"Replay: stopped after " + frames + u" of " + Widen(std::to_string(r.journal.frames)) +
-                           u" frames, all digests match";
-        else
-            verdict.line = u"Replay: " + frames + u" frames, all digests match";
+        verdict.line = VerdictLine(r);
         if (r.frame > 1) {
             const int64_t ms = r.lastFrameEndMs - r.firstFrameEndMs;
             verdict.timing = u"Replay: frames 1 to " + Widen(std::to_string(r.frame - 1)) + u" drawn in " +
-                             Widen(std::to_string(ms)) + u" ms";
+                             Widen(std::to_string(ms)) + u" ms (recorded in " +
+                             Widen(std::to_string(r.viewer->RecordedSpanMs(r.frame - 1))) + u" ms, behind by " +
+                             Widen(std::to_string(r.viewer->BehindMs())) + u" ms)";
         }
     }
     s.mode = Mode::Off;
@@ -542,7 +710,8 @@ bool PeekNextMessage(PlatformMessage& message)
     }
     // Played out and held: nothing changes any more (the clock stands still, no input comes) but
     // the live window, so both builds can be photographed on the same frame.
-    if (r.hold && !r.quitRequested && !r.differsFrom && r.next >= r.journal.records.size()) {
+    const bool playedOut = !r.differsFrom && r.next >= r.journal.records.size();
+    if (!r.quitRequested && ((r.hold && playedOut) || (r.holdDiverged && r.differsFrom))) {
         if (!r.holding)
             Say(u"Journal: the replay holds its last frame; Escape ends it.");
         r.holding = true;

@@ -102,3 +102,9 @@ Result live::ReadTotalPhysicalMemory(uint64_t& bytes)
     }
     return linux_backend::ResultFromErrno(EIO);
 }
+
+void SleepMs(uint32_t ms)
+{
+    const timespec wait{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    nanosleep(&wait, nullptr);
+}

@@ -2,7 +2,8 @@
 // - lines end at '\n'; a '\r' before it is dropped; a line whose first non-blank character is
 //   '[' opens a section named up to the next ']' (blanks around the name trimmed);
 // - a key line is "name=value"; blanks around the name and the value are trimmed; only the
-//   first '=' splits; a line without '=' is a key with an empty value;
+//   first '=' splits; a line without '=' is no key (the profile functions give the default for
+//   it, measured under Wine: tests/e2e/win32/ProfileReadingTest.cpp);
 // - a value enclosed in matching single or double quotes loses the quotes;
 // - comments are not special: "; text" is just a key nobody asks for, and "1 ; note" is a value
 //   that converts to 1 as an integer;
@@ -110,10 +111,12 @@ std::optional<std::u16string> IniFile::Find(std::u16string_view section, std::u1
         if (!inSection)
             continue;
         const size_t equals = line.find(u'=');
+        if (equals == std::u16string_view::npos)
+            continue;
         const std::u16string_view name = Trim(line.substr(0, equals));
         if (!SameName(name, key))
             continue;
-        std::u16string_view value = equals == std::u16string_view::npos ? std::u16string_view() : Trim(line.substr(equals + 1));
+        std::u16string_view value = Trim(line.substr(equals + 1));
         if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         return std::u16string(value);

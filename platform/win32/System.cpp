@@ -65,3 +65,5 @@ Result live::ReadTotalPhysicalMemory(uint64_t& bytes)
     bytes = status.ullTotalPhys;
     return 0;
 }
+
+void SleepMs(uint32_t ms) { Sleep(ms); }

@@ -37,11 +37,11 @@ struct Replayed {
     std::string line, log;
 };
 
-Replayed Replay(const std::string& name, const std::string& journal)
+Replayed Replay(const std::string& name, const std::string& journal, const std::string& keys = "Pace=max\n")
 {
     GameRun::Options options;
     options.name = name;
-    options.config = std::string(kConfig) + "[journal]\nReplay=" + journal + "\n";
+    options.config = std::string(kConfig) + "[journal]\nReplay=" + journal + "\n" + keys;
     options.underPseudoTerminal = true;
     GameRun run(options);
     Replayed replayed;
@@ -109,11 +109,35 @@ TEST(Journal, APlayedMinuteReplaysThreeTimesWithEveryDigestMatching)
         EXPECT_GE(replayedFrames, frames - 2) << "the whole session was replayed";
     }
 
+    // Left for the other builds first, whatever the checks below find.
     const char* shared = std::getenv("GLIMMERFEN_JOURNALS");
+    if (shared) {
+        fs::create_directories(shared);
+        fs::copy_file(journal, fs::path(shared) / (Launch() + ".journal"), fs::copy_options::overwrite_existing);
+    }
+
+    // At its own pace the minute takes a minute: the program's live clock over the replayed frames
+    // against the recorded clock over the same frames, both as the program reports them. What
+    // this machine could not draw in time (a session drawn at the recording's full speed, replayed
+    // with both cores busy) the program counts apart, as "behind".
+    {
+        const Replayed paced = Replay("journal-replay-paced", journal, "Pace=1\nHold=0\n");
+        ASSERT_TRUE(paced.exitCode.has_value()) << paced.log;
+        EXPECT_EQ(*paced.exitCode, 0) << paced.log;
+        std::smatch timing;
+        // The terminal Wine writes to wraps long lines: they are joined again.
+        const std::string log = std::regex_replace(paced.log, std::regex("\x1b\\[[0-9;?]*[A-Za-z]|\r|\n"), "");
+        ASSERT_TRUE(std::regex_search(
+            log, timing, std::regex("drawn in ([0-9]+) ms \\(recorded in ([0-9]+) ms, behind by ([0-9]+) ms\\)")))
+            << paced.log;
+        const double drawn = std::stod(timing[1]), recorded = std::stod(timing[2]), behind = std::stod(timing[3]);
+        std::cout << "[journal] pace 1 in the " << Launch() << " build: " << drawn << " ms for " << recorded
+                  << " ms recorded, " << behind << " ms of it behind" << std::endl;
+        EXPECT_NEAR((drawn - behind) / recorded, 1.0, 0.02);
+    }
+
     if (!shared)
         return;
-    fs::create_directories(shared);
-    fs::copy_file(journal, fs::path(shared) / (Launch() + ".journal"), fs::copy_options::overwrite_existing);
     for (const auto& entry : fs::directory_iterator(shared)) {
         if (entry.path().extension() != ".journal" || entry.path().stem() == Launch())
             continue;

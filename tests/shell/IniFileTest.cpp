@@ -27,7 +27,7 @@ TEST(IniFile, FindsKeysByTheReaderRules)
         {u"one", u"A", u"x y"},
         {u"one", u"b", u"quoted"},
         {u"one", u"c", u"\"half"},
-        {u"one", u"novalue", u""},
+        {u"one", u"novalue", std::nullopt},   // a line without '=' is no key, as to the profile functions
         {u"one", u"; comment", u"1"},
         {u"one", u"d", u"1=2"},
         {u"two", u"a", u"two"},

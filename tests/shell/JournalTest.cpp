@@ -128,7 +128,7 @@ struct Replayed {
 Replayed Replay(const fs::path& journal, std::function<void()> live = {}, const std::string& moreKeys = "")
 {
     HeadlessRun run;
-    run.Config("[display]\nWindowWidth=640\n[journal]\nReplay=" + journal.string() + "\n" + moreKeys);
+    run.Config("[display]\nWindowWidth=640\n[journal]\nReplay=" + journal.string() + "\nPace=max\n" + moreKeys);
     headless::SetClock(5, 3);
     headless::At(30).KeyDown(0x53).Mouse(0, -500, 500);
     headless::At(31).WindowKeyDown(0x52);

@@ -1,0 +1,123 @@
+// The [journal] keys: notes cut, speeds and frame numbers checked, file names checked for text
+// that names no file. Implements JournalSettings.h.
+#include "platform/journal/JournalSettings.h"
+#include "platform/portable/IniFile.h"
+#include <cmath>
+
+namespace {
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+bool SameWord(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i]))
+            return false;
+    return true;
+}
+
+// The speeds a player may write, and how they are written.
+struct Pace {
+    const char16_t* text;
+    double speed;
+};
+constexpr Pace kPaces[] = {{u"0.25", 0.25}, {u"0.5", 0.5}, {u"1", 1.0}, {u"2", 2.0}, {u"4", 4.0}, {u"max", 0.0}};
+
+} // namespace
+
+std::u16string WithoutNote(std::u16string value)
+{
+    for (size_t i = 0; i < value.size(); ++i)
+        if (value[i] == u';' && (i == 0 || IsBlank(value[i - 1]))) {
+            value.resize(i);
+            break;
+        }
+    while (!value.empty() && IsBlank(value.back()))
+        value.pop_back();
+    return value;
+}
+
+bool ReadJournalSettings(const std::function<std::u16string(const char16_t* key)>& readKey, JournalSettings& settings,
+                         std::u16string& error)
+{
+    JournalSettings read;
+    read.record = WithoutNote(readKey(u"Record"));
+    read.replay = WithoutNote(readKey(u"Replay"));
+    if (!read.record.empty() && !read.replay.empty()) {
+        error = u"config.ini sets both Record and Replay in [journal]: a run either records or replays, not both.";
+        return false;
+    }
+    for (const std::u16string* name : {&read.record, &read.replay}) {
+        const std::u16string problem = name->empty() ? u"" : FileNameProblem(*name);
+        if (!problem.empty()) {
+            error = u"config.ini's [journal] " + std::u16string(name == &read.record ? u"Record" : u"Replay") +
+                    u" names no file that can be opened: " + problem + u".";
+            return false;
+        }
+    }
+
+    const std::u16string pace = WithoutNote(readKey(u"Pace"));
+    if (!pace.empty()) {
+        const Pace* found = nullptr;
+        for (const Pace& p : kPaces)
+            if (SameWord(pace, p.text))
+                found = &p;
+        if (!found) {
+            error = u"config.ini's [journal] Pace=" + pace + u" is not a speed this program knows: write 0.25, 0.5, 1, 2, 4 or max.";
+            return false;
+        }
+        read.pace = found->speed;
+    }
+
+    const std::u16string stop = WithoutNote(readKey(u"Stop"));
+    if (!stop.empty()) {
+        uint64_t frame = 0;
+        bool digits = stop.size() <= 10;
+        for (char16_t c : stop) {
+            digits = digits && c >= u'0' && c <= u'9';
+            frame = frame * 10 + static_cast<uint64_t>(c - u'0');
+        }
+        if (!digits || frame > UINT32_MAX) {
+            error = u"config.ini's [journal] Stop=" + stop + u" is not a frame number: write the frame to pause at, such as Stop=567.";
+            return false;
+        }
+        read.stop = static_cast<uint32_t>(frame);
+    }
+
+    const std::u16string hold = WithoutNote(readKey(u"Hold"));
+    if (!hold.empty())
+        read.hold = IniValueToInt(hold, 0) != 0;   // read as the profile functions read a number
+    settings = std::move(read);
+    return true;
+}
+
+std::u16string FileNameProblem(const std::u16string& name)
+{
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
+            ++i;   // a whole pair
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF)
+            return u"it holds bytes that are not text (half of a UTF-16 surrogate pair, such as the UTF-8 bytes ED A0 80), "
+                   u"so config.ini is not saved as UTF-8 or UTF-16";
+    }
+    return {};
+}
+
+std::u16string SpeedText(double pace)
+{
+    if (pace <= 0)
+        return u"max";
+    if (pace >= 1) {
+        const std::string whole = std::to_string(static_cast<int>(std::lround(pace)));
+        return std::u16string(whole.begin(), whole.end()) + u"x";
+    }
+    const std::string divisor = std::to_string(static_cast<int>(std::lround(1.0 / pace)));
+    return u"1/" + std::u16string(divisor.begin(), divisor.end()) + u"x";
+}
