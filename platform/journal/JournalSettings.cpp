@@ -8,18 +8,6 @@ namespace {
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool SameWord(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    return true;
-}
-
 // The speeds a player may write, and how they are written.
 struct Pace {
     const char16_t* text;
@@ -64,7 +52,7 @@ bool ReadJournalSettings(const std::function<std::u16string(const char16_t* key)
     if (!pace.empty()) {
         const Pace* found = nullptr;
         for (const Pace& p : kPaces)
-            if (SameWord(pace, p.text))
+            if (SameIniName(pace, p.text))
                 found = &p;
         if (!found) {
             error = u"config.ini's [journal] Pace=" + pace + u" is not a speed this program knows: write 0.25, 0.5, 1, 2, 4 or max.";

@@ -28,16 +28,6 @@ std::u16string_view Trim(std::u16string_view s)
 
 char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
 
-bool SameName(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    return true;
-}
-
 std::u16string DecodeUtf8(std::string_view bytes)
 {
     std::u16string out;
@@ -104,7 +94,7 @@ std::optional<std::u16string> IniFile::Find(std::u16string_view section, std::u1
                 return std::nullopt;     // the first matching section ended without the key
             const size_t close = line.find(u']');
             const std::u16string_view name = Trim(line.substr(1, close == std::u16string_view::npos ? std::u16string_view::npos : close - 1));
-            inSection = !sectionSeen && SameName(name, section);
+            inSection = !sectionSeen && SameIniName(name, section);
             sectionSeen = sectionSeen || inSection;
             continue;
         }
@@ -114,7 +104,7 @@ std::optional<std::u16string> IniFile::Find(std::u16string_view section, std::u1
         if (equals == std::u16string_view::npos)
             continue;
         const std::u16string_view name = Trim(line.substr(0, equals));
-        if (!SameName(name, key))
+        if (!SameIniName(name, key))
             continue;
         std::u16string_view value = Trim(line.substr(equals + 1));
         if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
@@ -200,4 +190,14 @@ uint32_t CopyIniText(const std::optional<std::u16string>& value, const char16_t*
     text.copy(buffer, length);
     buffer[length] = 0;
     return length;
+}
+
+bool SameIniName(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i]))
+            return false;
+    return true;
 }

@@ -29,5 +29,8 @@ int32_t IniValueToInt(const std::u16string& value, int32_t fallback);
 uint32_t CopyIniText(const std::optional<std::u16string>& value, const char16_t* fallback, char16_t* buffer,
                      uint32_t capacity);
 
+// Names compared as the profile functions compare them: equal but for ASCII case.
+bool SameIniName(std::u16string_view a, std::u16string_view b);
+
 // StrToIntExW with STIF_SUPPORT_HEX.
 bool ParseIntegerWithHex(const char16_t* text, int32_t& value);

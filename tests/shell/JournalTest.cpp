@@ -4,6 +4,7 @@
 #include "platform/journal/JournalFormat.h"
 #include "shell/Text.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/TempPath.h"
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,15 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace journal;
 
-fs::path TempPath(const std::string& name)
-{
-#ifdef _WIN32
-    const int process = _getpid();
-#else
-    const int process = getpid();
-#endif
-    return fs::temp_directory_path() / ("glimmerfen-" + std::to_string(process) + "-" + name);
-}
 
 std::string ReadFile(const fs::path& path)
 {

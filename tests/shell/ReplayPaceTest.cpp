@@ -8,31 +8,17 @@
 #include "platform/journal/JournalFormat.h"
 #include "shell/Text.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/TempPath.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
 #include <sstream>
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path TempPath(const std::string& name)
-{
-#ifdef _WIN32
-    const int process = _getpid();
-#else
-    const int process = getpid();
-#endif
-    return fs::temp_directory_path() / ("glimmerfen-" + std::to_string(process) + "-" + name);
-}
 
 constexpr uint32_t kLineColor = 0xFF80FFFFu;   // the replay line's
 
