@@ -1,8 +1,8 @@
 // The raw-input handler with any records in any number: every field of a keyboard or mouse
 // report (and report types the platform never sends), cut short wherever the input ends, with
 // the end of a frame between them. Every button must be in one of its four states, a key or
-// mouse button must show the press or release its last report gave, and the motion totals and
-// deltas must stay finite.
+// mouse button must show the press or release its last report gave (a release of a key that was
+// not down leaves it as it was), and the motion totals and deltas must stay finite.
 #include "FuzzCheck.h"
 #include "input/InputState.h"
 #include "input/RawInput.h"
@@ -47,13 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         report.mouse.lastX = bytes.Take<int32_t>();
         report.mouse.lastY = bytes.Take<int32_t>();
         clock += bytes.Take<uint8_t>();
+        const InputTable before = input->table;
         ApplyRawInput(*input, report, clock);
 
         if (report.type == RawInputType::Keyboard && (report.keyboard.message == 0x0100 || report.keyboard.message == 0x0101))
             for (auto record : InputTable::kKeyList) {
                 const InputButton& key = input->table.*record;
-                if (key.code == report.keyboard.virtualKey)
-                    Require(report.keyboard.message == 0x0100 ? key.Down() : key.state == ButtonState::Released,
+                if (key.code != report.keyboard.virtualKey)
+                    continue;
+                const InputButton& was = before.*record;
+                if (report.keyboard.message == 0x0100)
+                    Require(key.Down(), "a key shows its last report");
+                else
+                    Require(was.Down() ? key.state == ButtonState::Released : key.state == was.state,
                             "a key shows its last report");
             }
         if (report.type == RawInputType::Mouse)
