@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Starts the native build from the repository root, so ./config.ini and ./Shaders/ are the
 # repository's. With a display (DISPLAY or WAYLAND_DISPLAY answering) the game simply runs
-# there; without one it runs in a private Xvfb: a short scripted walk, a screenshot, then Escape.
+# there; without one the scripted demo (glimmerfen_demo) shows it in a private Xvfb.
 #
-#   scripts/run-native.sh path/to/glimmerfen-native [screenshot.png]
+#   scripts/run-native.sh BUILD [screenshot.png]     (BUILD holds glimmerfen-native and the demo)
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-program=$(realpath "$1")
-shot=$(realpath -m "${2:-$repo/build/run-screenshot.png}")
+build=$(cd "$1" && pwd)
+shot=$(realpath -m "${2:-$build/run-screenshot.png}")
 cd "$repo"
 
 if [ -n "${WAYLAND_DISPLAY:-}" ] || { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }; then
     echo "[run] Glimmerfen (Escape quits)"
-    exec "$program"
+    exec "$build/glimmerfen-native"
 fi
 
-. "$repo/scripts/run-demo.sh"
-glimmerfen_run_demo "$shot" "$program"
+. "$repo/scripts/xvfb-env.sh"
+trap glimmerfen_xvfb_stop EXIT
+glimmerfen_xvfb_start
+echo "[run] no display: scripted demo in Xvfb on $DISPLAY"
+"$build/glimmerfen_demo" "$shot" native "$build/glimmerfen-native"

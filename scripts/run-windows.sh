@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Starts the Windows build under Wine from the repository root, so .\config.ini and .\Shaders\
 # are the repository's. With a display (DISPLAY set and answering) the game simply runs there;
-# without one it runs in a private Xvfb: a short scripted walk, a screenshot, then Escape.
+# without one the scripted demo (glimmerfen_demo of the native game build) shows it in a private Xvfb.
 #
-#   scripts/run-windows.sh path/to/glimmerfen.exe [screenshot.png]
+#   scripts/run-windows.sh path/to/glimmerfen.exe DEMO [screenshot.png]
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 exe=$(realpath "$1")
-shot=$(realpath -m "${2:-$repo/build-win/run-screenshot.png}")
+demo=$(realpath "$2")
+shot=$(realpath -m "${3:-$(dirname "$exe")/run-screenshot.png}")
 . "$repo/scripts/wine-env.sh"
 glimmerfen_wine_prepare
 cd "$repo"
@@ -17,5 +18,7 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     exec wine "$exe"
 fi
 
-. "$repo/scripts/run-demo.sh"
-glimmerfen_run_demo "$shot" wine "$exe"
+trap glimmerfen_xvfb_stop EXIT
+glimmerfen_xvfb_start
+echo "[run] no display: scripted demo in Xvfb on $DISPLAY"
+"$demo" "$shot" wine "$exe"

@@ -40,13 +40,25 @@ std::string Quote(const std::string& text)
 
 void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
-bool Native()
+// The frame counter library: named by the environment, or the one built beside this program.
+std::string FrameCounterLibrary()
 {
-    const char* launch = std::getenv("GLIMMERFEN_LAUNCH");
-    return launch && std::string(launch) == "native";
+    if (const char* named = std::getenv("GLIMMERFEN_FRAME_COUNTER"); named && *named)
+        return named;
+    return (fs::read_symlink("/proc/self/exe").parent_path() / "libglimmerfen_frame_counter.so").string();
 }
 
 } // namespace
+
+Launch LaunchUnderTest()
+{
+    const char* launch = std::getenv("GLIMMERFEN_LAUNCH");
+    return launch && std::string(launch) == "native" ? Launch::Native : Launch::Wine;
+}
+
+Program ProgramUnderTest() { return {LaunchUnderTest(), Env("GLIMMERFEN_EXE")}; }
+
+const char* Name(Launch launch) { return launch == Launch::Native ? "native" : "wine"; }
 
 std::string Describe(const Rgb& c)
 {
@@ -85,7 +97,8 @@ std::string Capture(const std::string& command, int* status)
 Image Screenshot(const std::string& name)
 {
     Image image;
-    image.path = Env("GLIMMERFEN_E2E_OUT") + "/" + name + ".ppm";
+    const bool path = name.size() > 4 && name.compare(name.size() - 4, 4, ".ppm") == 0;
+    image.path = path ? name : Env("GLIMMERFEN_E2E_OUT") + "/" + name + ".ppm";
     Capture("import -silent -window root -depth 8 " + Quote(image.path) + " 2>/dev/null");
     std::ifstream file(image.path, std::ios::binary);
     std::string magic;
@@ -99,6 +112,13 @@ Image Screenshot(const std::string& name)
     image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
     file.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
     return image;
+}
+
+bool SaveScreenshot(const std::string& pngPath)
+{
+    int status = -1;
+    Capture("import -silent -window root " + Quote(pngPath) + " 2>/dev/null", &status);
+    return status == 0;
 }
 
 namespace {
@@ -134,7 +154,7 @@ bool OwnedBy(const std::string& window, pid_t process)
 
 } // namespace
 
-std::optional<std::string> FindWindow(const std::string& title, pid_t owner)
+std::optional<std::string> FindWindow(const std::string& title, pid_t owner, Launch launch)
 {
     auto ours = [owner](const std::string& window) { return owner <= 0 || OwnedBy(window, owner); };
     std::istringstream ids(Capture("xdotool search --onlyvisible --name " + Quote("^" + title + "$") + " 2>/dev/null"));
@@ -146,7 +166,7 @@ std::optional<std::string> FindWindow(const std::string& title, pid_t owner)
     // SDL's message boxes type their title "UTF-8", which this xdotool cannot read; the X
     // server's own window tree names them all. Under Wine it would also name windows xdotool
     // rightly leaves out, so only the native runs look there.
-    if (!Native())
+    if (launch != Launch::Native)
         return std::nullopt;
     std::istringstream tree(Capture("xwininfo -root -tree 2>/dev/null"));
     const std::string quoted = " \"" + title + "\":";
@@ -170,10 +190,10 @@ std::optional<std::string> FindWindow(const std::string& title, pid_t owner)
     return std::nullopt;
 }
 
-void PressReturnIn(const std::string& window)
+void PressReturnIn(const std::string& window, Launch launch)
 {
     // Wine's boxes take the key sent to them; SDL's take only keys typed into the focused window.
-    if (Native())
+    if (launch == Launch::Native)
         Capture("xdotool windowfocus --sync " + window + " key Return 2>/dev/null");
     else
         Capture("xdotool key --window " + window + " Return 2>/dev/null");
@@ -181,10 +201,12 @@ void PressReturnIn(const std::string& window)
 
 GameRun::GameRun(Options options) : options_(std::move(options))
 {
-    const std::string out = Env("GLIMMERFEN_E2E_OUT");
-    logPath_ = out + "/" + options_.name + ".log";
+    program_ = options_.program ? *options_.program : ProgramUnderTest();
+    out_ = options_.out.empty() ? Env("GLIMMERFEN_E2E_OUT") : options_.out;
+    fs::create_directories(out_);
+    logPath_ = out_ + "/" + options_.name + ".log";
     fs::remove(FrameCountPath());
-    std::string exe;
+    std::string exe = program_.exe;
     if (!options_.package.empty()) {
         // Nowhere near the repository or the other runs' folders, as a player's download folder.
         const fs::path base = std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
@@ -203,8 +225,11 @@ GameRun::GameRun(Options options) : options_(std::move(options))
             throw std::runtime_error(options_.package + " does not hold exactly one folder:\n" + listing);
         folder_ = top.front().string();
         exe = folder_ + "/glimmerfen.exe";
+        program_.exe = exe;
+    } else if (!options_.folder.empty()) {
+        folder_ = options_.folder;
     } else {
-        folder_ = out + "/" + options_.name;
+        folder_ = out_ + "/" + options_.name;
         fs::remove_all(folder_);
         fs::create_directories(folder_ + "/Shaders");
         std::ofstream(folder_ + "/config.ini") << options_.config;
@@ -215,13 +240,36 @@ GameRun::GameRun(Options options) : options_(std::move(options))
             for (const auto& entry : fs::directory_iterator(Env("GLIMMERFEN_REPO") + "/Shaders"))
                 fs::copy_file(entry.path(), shaders + "/" + entry.path().filename().string());
         }
-        exe = Env("GLIMMERFEN_EXE");
         if (!options_.exeName.empty()) {
             const std::string copy = folder_ + "/" + options_.exeName;
             fs::copy_file(exe, copy, fs::copy_options::overwrite_existing);
             exe = copy;
+            program_.exe = copy;
         }
     }
+
+    const bool native = program_.launch == Launch::Native;
+    // What the child needs is worked out here: after fork only async-signal-safe calls are sound.
+    std::vector<std::string> argv;
+    if (!options_.command.empty())
+        argv = options_.command;
+    else if (options_.underPseudoTerminal)
+        // The console is the terminal the program runs in; script gives it one and keeps a copy.
+        argv = {"script", "-qfec", native ? Quote(exe) : "wine " + Quote(exe), folder_ + "/console.txt"};
+    else if (native)
+        argv = {exe};
+    else
+        argv = {"wine", exe};
+    std::vector<std::string> environment = options_.environment;
+    environment.push_back("WINEDEBUG=" + options_.wineDebug);
+    if (native) {
+        environment.push_back("LD_PRELOAD=" + FrameCounterLibrary());
+        environment.push_back("GLIMMERFEN_FRAME_COUNT=" + FrameCountPath());
+    }
+    std::vector<char*> args;
+    for (std::string& arg : argv)
+        args.push_back(arg.data());
+    args.push_back(nullptr);
 
     pid_ = fork();
     if (pid_ == 0) {
@@ -229,11 +277,8 @@ GameRun::GameRun(Options options) : options_(std::move(options))
         setpgid(0, 0);
         if (chdir(folder_.c_str()) != 0)
             _exit(126);
-        setenv("WINEDEBUG", options_.wineDebug.c_str(), 1);
-        if (Native()) {
-            setenv("LD_PRELOAD", Env("GLIMMERFEN_FRAME_COUNTER").c_str(), 1);
-            setenv("GLIMMERFEN_FRAME_COUNT", FrameCountPath().c_str(), 1);
-        }
+        for (std::string& setting : environment)
+            putenv(setting.data());
         const int log = ::open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (log >= 0) {
             dup2(log, STDOUT_FILENO);
@@ -242,17 +287,7 @@ GameRun::GameRun(Options options) : options_(std::move(options))
         const int none = ::open("/dev/null", O_RDONLY);
         if (none >= 0)
             dup2(none, STDIN_FILENO);
-        const bool native = Native();
-        if (options_.underPseudoTerminal) {
-            // The console is the terminal the program runs in; script gives it one and keeps a copy.
-            const std::string command = native ? Quote(exe) : "wine " + Quote(exe);
-            execlp("script", "script", "-qfec", command.c_str(), (folder_ + "/console.txt").c_str(),
-                   static_cast<char*>(nullptr));
-        } else if (native) {
-            execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-        } else {
-            execlp("wine", "wine", exe.c_str(), static_cast<char*>(nullptr));
-        }
+        execvp(args[0], args.data());
         _exit(127);
     }
     if (pid_ > 0)
@@ -278,7 +313,7 @@ bool GameRun::WaitForMainWindow(std::chrono::seconds timeout)
 {
     const auto end = Clock::now() + timeout;
     while (Clock::now() < end && Running()) {
-        if (auto id = FindWindow("Glimmerfen", pid_)) {
+        if (auto id = FindWindow("Glimmerfen", pid_, program_.launch)) {
             window_ = *id;
             // No window manager: focus and pointer are given by hand.
             Capture("xdotool windowfocus --sync " + window_ + " mousemove --window " + window_ + " 50 50 2>/dev/null");
@@ -291,7 +326,7 @@ bool GameRun::WaitForMainWindow(std::chrono::seconds timeout)
 
 int GameRun::FramesPresented()
 {
-    if (Native()) {
+    if (program_.launch == Launch::Native) {
         // One byte per buffer swap (tests/e2e/frame-counter).
         std::error_code none;
         const auto size = fs::file_size(FrameCountPath(), none);
@@ -316,6 +351,47 @@ int GameRun::FramesPresented()
 }
 
 std::string GameRun::FrameCountPath() const { return logPath_ + ".frames"; }
+
+pid_t GameRun::ProgramPid() const
+{
+    if (pid_ <= 0)
+        return 0;
+    // wine hands the .exe to a process of its own, script and a launcher start the program as
+    // a child: the program's process is the one of the run whose command line names its file.
+    std::string file = fs::path(program_.exe).filename().string();
+    std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const auto& entry : fs::directory_iterator("/proc", fs::directory_options::skip_permission_denied)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::atol(name.c_str()));
+        pid_t ancestor = pid;
+        while (ancestor > 1 && ancestor != pid_)
+            ancestor = Parent(ancestor);
+        if (ancestor != pid_)
+            continue;
+        std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
+        std::string line((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        // Only the program's own name counts, not the same name as an argument (script's command).
+        const std::string first = line.substr(0, line.find('\0'));
+        std::string own = fs::path(first).filename().string();
+        std::replace(own.begin(), own.end(), '\\', '/');
+        own = fs::path(own).filename().string();
+        std::transform(own.begin(), own.end(), own.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (own == file)
+            return pid;
+    }
+    return 0;
+}
+
+long ResidentKiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
 
 namespace {
 
@@ -371,6 +447,24 @@ bool GameRun::WaitFor(const std::string& what, const std::function<bool(const Im
 
 void GameRun::Xdotool(const std::string& arguments) { Capture("xdotool " + arguments + " 2>/dev/null"); }
 
+void GameRun::HoldKeys(const std::string& keys, int frames)
+{
+    Xdotool("keydown " + keys);
+    WaitForFrames(frames);
+    Xdotool("keyup " + keys);
+}
+
+std::optional<int> GameRun::QuitWithEscape()
+{
+    for (int attempt = 0; attempt < 5 && Running(); ++attempt) {
+        if (!window_.empty())
+            Xdotool("windowfocus --sync " + window_);
+        HoldKeys("Escape", 4);
+        WaitForFrames(60);   // returns as soon as the game has ended
+    }
+    return WaitForExit();
+}
+
 bool GameRun::Running()
 {
     if (exitCode_ || pid_ <= 0)
@@ -404,7 +498,7 @@ std::vector<std::string> GameRun::MessageBoxTexts() const
 {
     const std::string log = Log();
     std::vector<std::string> texts;
-    if (Native()) {
+    if (program_.launch == Launch::Native) {
         // "Error: <text>" at the start of a line, then an empty line, per box; the text's own
         // line breaks stay in it.
         for (size_t at = log.find("Error: "); at != std::string::npos; at = log.find("Error: ", at + 1)) {

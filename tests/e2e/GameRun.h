@@ -1,13 +1,15 @@
 #pragma once
-// Runs a build of the game on the X display of the test (a private Xvfb started by
-// scripts/e2e.sh or scripts/e2e-native.sh), drives it with xdotool and reads its pixels from
-// screenshots. The same checks run against the Windows build under Wine and the native build.
+// Runs a build of the game on the X display of the test (a private Xvfb that scripts/desktop.sh
+// starts), drives it with xdotool and reads its pixels from screenshots. The same checks run
+// against the Windows build under Wine and the native build. This is the one place that starts a
+// game, finds its window and counts its frames: the end-to-end suites, the desktop soak, the
+// checks across builds and the scripted demo of make run all go through it.
 //
-// Environment: GLIMMERFEN_LAUNCH ("wine", the default, or "native"), GLIMMERFEN_EXE (the
-// program), GLIMMERFEN_REPO (for Shaders/), GLIMMERFEN_E2E_OUT (where working folders,
-// screenshots and logs are kept), DISPLAY and, for Wine, its variables; GLIMMERFEN_PACKAGE (the
-// zip of make dist) for the package's test; GLIMMERFEN_FRAME_COUNTER (the frame counter library)
-// for the native build.
+// Environment: GLIMMERFEN_LAUNCH ("wine", the default, or "native") and GLIMMERFEN_EXE (the
+// program) name the build under test; GLIMMERFEN_REPO (for Shaders/), GLIMMERFEN_E2E_OUT (where
+// working folders, screenshots and logs are kept), DISPLAY and, for Wine, its variables;
+// GLIMMERFEN_FRAME_COUNTER (the frame counter library, by default the one beside the running
+// program) for the native build.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -17,6 +19,17 @@
 #include <vector>
 
 namespace e2e {
+
+enum class Launch { Wine, Native };
+// What a run starts: the Windows build under Wine, or the native program.
+struct Program {
+    Launch launch = Launch::Wine;
+    std::string exe;
+};
+// The build under test, as the environment names it.
+Launch LaunchUnderTest();
+Program ProgramUnderTest();
+const char* Name(Launch launch);   // "wine" or "native", as in file names and reports
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -36,15 +49,22 @@ struct Image {
 // Runs a shell command, returns its standard output (and its exit status through status).
 std::string Capture(const std::string& command, int* status = nullptr);
 
-// Takes a screenshot of the whole screen and keeps it as <out>/<name>.ppm.
+// Takes a screenshot of the whole screen and keeps it as <out>/<name>.ppm (or at that path, when
+// the name ends in .ppm).
 Image Screenshot(const std::string& name);
+
+// Saves a screenshot of the whole screen as a PNG file; false when it could not.
+bool SaveScreenshot(const std::string& pngPath);
 
 // The window of that exact title, if one is mapped; with an owner (a GameRun's process), only a
 // window of that process or of one it started.
-std::optional<std::string> FindWindow(const std::string& title, pid_t owner = 0);
+std::optional<std::string> FindWindow(const std::string& title, pid_t owner = 0, Launch launch = LaunchUnderTest());
 
 // Presses Return in a message box, the way its system accepts a key.
-void PressReturnIn(const std::string& window);
+void PressReturnIn(const std::string& window, Launch launch = LaunchUnderTest());
+
+// Resident memory of a process, in KiB (0 once it is gone).
+long ResidentKiB(pid_t pid);
 
 using Clock = std::chrono::steady_clock;
 // Only a game that has hung, or a step that does not involve it, runs into this.
@@ -69,6 +89,17 @@ public:
         // Runs a copy of the program under this file name in the working folder, so that Wine's
         // per-program settings (AppDefaults, keyed by the file name) apply to this run alone.
         std::string exeName;
+        // The program to start; by default the build under test.
+        std::optional<Program> program;
+        // Where the log, the frame count and the working folder go; by default GLIMMERFEN_E2E_OUT.
+        std::string out;
+        // An existing folder to run in, as it is (config and prepareShaders unused) ...
+        std::string folder;
+        // ... and, instead of the program, a command line that ends up starting it (a launcher);
+        // program.exe then names what it starts, for the memory of the program's own process.
+        std::vector<std::string> command;
+        // NAME=value settings for the run, beside the environment of the test.
+        std::vector<std::string> environment;
     };
     static constexpr const char* kCountFrames = "-all,+dxgi";
     explicit GameRun(Options options);
@@ -82,6 +113,10 @@ public:
     const std::string& Window() const { return window_; }
     // The process the run started (wine, the native program, or script around either).
     pid_t Pid() const { return pid_; }
+    // The program's own process among those of the run (under Wine, the one that runs the .exe),
+    // 0 while there is none.
+    pid_t ProgramPid() const;
+    Launch GetLaunch() const { return program_.launch; }
 
     // Frames presented so far (Present calls in the log). The frame of count n is on the screen
     // once the count has passed n: the trace is written as Present begins.
@@ -98,6 +133,13 @@ public:
     static constexpr int kFrameBudget = 600;
 
     void Xdotool(const std::string& arguments);   // input goes to the focused main window
+    // Holds keys down while the game draws this many frames: a key that goes down and up within
+    // one frame never shows as pressed, and one the game reads per frame is seen by one of them.
+    void HoldKeys(const std::string& keys, int frames);
+    // Escape, as a player ends the game; the exit code, nullopt while it still runs. The key is
+    // given again (focus first) if a press got lost before the window had the keyboard: a game
+    // that draws on for a while after the key did not see it. It quits on the first one it sees.
+    std::optional<int> QuitWithEscape();
     bool Running();
     // The process's exit code once it has ended, nullopt on time-out.
     std::optional<int> WaitForExit(std::chrono::seconds timeout = kGenerousTimeout);
@@ -111,6 +153,8 @@ private:
     std::string FrameCountPath() const;   // the native build's frame count (its size)
 
     Options options_;
+    Program program_;
+    std::string out_;
     std::string folder_, logPath_, window_;
     std::string unpacked_;   // a package's temporary folder (folder_ is the zip's folder in it)
     pid_t pid_ = -1;

@@ -6,13 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
 namespace {
 
 using e2e::GameRun;
 using e2e::Image;
-using namespace std::chrono_literals;
 
 struct Area {
     int x = 0, y = 0, width = 0, height = 0;
@@ -88,14 +86,7 @@ TEST(Package, RunsFromAFreshFolderDrawsFramesAndEscapeEndsItWithCodeZero)
     EXPECT_TRUE(run.WaitFor("released", [&area](const Image& i) { return HeldKeyPixels(i, area) == 0; }, shot))
         << HeldKeyPixels(shot, area) << " blue pixels in " << shot.path;
 
-    // Escape again if a press got lost before the window had the keyboard.
-    std::optional<int> code;
-    for (int attempt = 0; attempt < 5 && !code; ++attempt) {
-        run.Xdotool("windowfocus --sync " + run.Window() + " keydown Escape");
-        std::this_thread::sleep_for(400ms);
-        run.Xdotool("keyup Escape");
-        code = run.WaitForExit(15s);
-    }
+    const std::optional<int> code = run.QuitWithEscape();
     ASSERT_TRUE(code.has_value()) << "still running after Escape; log:\n" << run.Log();
     EXPECT_EQ(*code, 0) << run.Log();
 }

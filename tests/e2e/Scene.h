@@ -83,12 +83,7 @@ inline std::optional<std::pair<double, double>> GridCentre(const Image& image, i
 // A key that goes down and up within one frame never shows as Pressed. A key the game reads per
 // frame is held while the game draws this many frames: the pump of one of them has seen it down.
 constexpr int kTapFrames = 4;
-inline void HoldForFrames(GameRun& run, const std::string& key, int frames = kTapFrames)
-{
-    run.Xdotool("keydown " + key);
-    run.WaitForFrames(frames);
-    run.Xdotool("keyup " + key);
-}
+inline void HoldForFrames(GameRun& run, const std::string& key, int frames = kTapFrames) { run.HoldKeys(key, frames); }
 
 // The scene has settled (cubes landed, camera caught up, the player at rest) once the ground
 // grid's centre stays within a pixel while the game draws this many frames.
@@ -121,18 +116,10 @@ inline bool Ready(const Image& image)
     return image.At(kKeyW.x, kKeyW.y) == kWhite && image.At(kKeyQ.x, kKeyQ.y) == kGrey;
 }
 
-// Escape ends the game with exit code 0. The key is given again (focus first) if a press got
-// lost before the window had the keyboard: a game that draws on for a while after the key did
-// not see it. The game quits on the first one it sees.
+// Escape ends the game with exit code 0.
 inline void Quit(GameRun& run)
 {
-    for (int attempt = 0; attempt < 5 && run.Running(); ++attempt) {
-        if (!run.Window().empty())
-            run.Xdotool("windowfocus --sync " + run.Window());
-        HoldForFrames(run, "Escape");
-        run.WaitForFrames(60);   // returns as soon as the game has ended
-    }
-    const auto code = run.WaitForExit();
+    const auto code = run.QuitWithEscape();
     ASSERT_TRUE(code.has_value()) << "still running after Escape; log:\n" << run.Log();
     EXPECT_EQ(*code, 0) << run.Log();
 }
