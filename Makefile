@@ -30,7 +30,7 @@ VERSION := $(shell sed -n 's/^project.Glimmerfen VERSION \([0-9.]*\).*/\1/p' CMa
 DIST_ZIP := dist/glimmerfen-$(VERSION)-win64.zip
 DIST_LINUX := dist/glimmerfen-$(VERSION)-linux-x86_64.tar.gz
 
-.PHONY: build-game dist-linux check-dist check-dist-linux journals-across
+.PHONY: build-game dist-linux check-dist check-dist-linux journals-across replay-bench
 .PHONY: all deps build build-asan build-win build-win-clang build-fuzz dist test unit unit-windows asan memcheck fuzz fuzz-short soak soak-short soak-desktop soak-desktop-short e2e e2e-native run run-windows bench bench-native clean readme-shot
 
 all: build
@@ -158,22 +158,46 @@ check-dist-linux: dist-linux build
 # The Windows program under Wine in a private Xvfb, driven with xdotool; the package is unzipped
 # into a fresh folder and run from there.
 e2e: build build-win dist
-	GLIMMERFEN_PACKAGE=$(abspath $(DIST_ZIP)) bash scripts/e2e.sh $(WIN) $(BUILD)
+	GLIMMERFEN_PACKAGE=$(abspath $(DIST_ZIP)) bash scripts/e2e.sh wine $(WIN) $(BUILD)
 
 # Refreshes the README's screenshot (never part of make test).
 readme-shot: build build-win
-	bash scripts/e2e.sh $(WIN) $(BUILD) --readme-shot docs/glimmerfen.png --gtest_filter='Game.Scene*'
+	bash scripts/e2e.sh wine $(WIN) $(BUILD) --readme-shot docs/glimmerfen.png --gtest_filter='Game.Scene*'
 
 # The native program in a private Xvfb: its backend's tests, then the same runner as e2e.
 e2e-native: build
-	bash scripts/e2e-native.sh $(BUILD)
+	bash scripts/e2e.sh native $(WIN) $(BUILD)
 
-# Each build's recorded session (left by e2e and e2e-native) replayed in the builds that did not
-# record it: their verdicts are printed; a crash, refusal or hang fails.
+# Each build's recorded session (left by e2e and e2e-native, which replay each other's) replayed
+# where they did not: both in the headless program, the native build's at its own pace under Wine,
+# and held on its last frame in both real programs, whose pictures are compared (the builds'
+# parity, by region and cell). Anything but "all digests match" fails, as does a differing scene.
 journals-across: build build-win
-	bash scripts/journals-across.sh $(WIN) $(BUILD)
+	bash scripts/e2e.sh across $(WIN) $(BUILD)
 
-test: unit unit-windows asan memcheck fuzz-short soak-short build-win-clang e2e e2e-native journals-across soak-desktop-short check-dist check-dist-linux
+# Both real programs timed replaying the same session (by default the native build's from make
+# e2e-native), in alternating rounds.
+REPLAY_BENCH_JOURNAL ?= $(BUILD)/journals/native.journal
+REPLAY_BENCH_ROUNDS ?= 3
+replay-bench: build build-win
+	bash scripts/e2e.sh replay-bench $(WIN) $(BUILD) $(REPLAY_BENCH_JOURNAL) $(REPLAY_BENCH_ROUNDS)
+
+# Everything, two targets at a time: while one target drives a game (one core), another builds
+# or tests beside it. The packages come first, alone (apt takes one lock). Wine's prefix takes one
+# program at a time and the Windows build's run clears the shared journals, so the targets that run
+# under Wine go one after the other, and the native run after the Windows one. Each target's
+# output is printed whole when it ends.
+TEST_TARGETS := unit unit-windows asan memcheck fuzz-short soak-short build-win-clang e2e e2e-native journals-across soak-desktop-short check-dist check-dist-linux
+test:
+	@$(MAKE) --no-print-directory deps
+	@$(MAKE) --no-print-directory -j2 --output-sync=target TEST_ORDER=1 $(TEST_TARGETS)
+ifdef TEST_ORDER
+e2e: | unit-windows
+e2e-native: | e2e
+journals-across: | e2e e2e-native
+soak-desktop-short: build build-win | journals-across
+soak-short: build-asan
+endif
 
 # The game from the repository root (config.ini and Shaders/ are found there): on the current
 # display, or with no display in a private Xvfb with a short scripted demo and a screenshot.

@@ -192,11 +192,14 @@ TEST_F(Desktop, KeyAndButtonLetGoInAnotherWindowAreUpOnReturn)
     ASSERT_TRUE(rest) << "the grid never came to rest; last " << shot.path;
     // The sliding platform passes between the camera and the player now and then and hides the
     // ground for a while: each look is taken again, 10 frames later, until the grid shows at its
-    // place of rest. A player walking on never brings it back there.
+    // place of rest. A player walking on never brings it back there, however long the looks go
+    // on; the platform has passed by then even at the few frames a second of a loaded machine
+    // (it once still hid half the ground after 12 looks).
+    constexpr int kLooks = 40;
     for (const int frames : {30, 90}) {
         ASSERT_TRUE(run->WaitForFrames(frames, kFrozen));
         std::optional<Centre> centre;
-        for (int look = 0; look < 12; ++look) {
+        for (int look = 0; look < kLooks; ++look) {
             shot = Screenshot("desktop-alt-tab-still-" + std::to_string(frames) + "-" + std::to_string(look % 2));
             centre = GridCentre(shot, kGroundTop);
             if (centre && Distance(*centre, *rest) < 1.0)
@@ -206,7 +209,7 @@ TEST_F(Desktop, KeyAndButtonLetGoInAnotherWindowAreUpOnReturn)
         ASSERT_TRUE(centre) << "no grid in " << shot.path;
         EXPECT_LT(Distance(*centre, *rest), 1.0)
             << "grid centre " << rest->first << "," << rest->second << " -> " << centre->first << "," << centre->second
-            << " " << frames << " frames on, in 12 looks 10 frames apart; last " << shot.path;
+            << " " << frames << " frames on, in " << kLooks << " looks 10 frames apart; last " << shot.path;
     }
     Quit(*run);
 }

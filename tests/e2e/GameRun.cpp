@@ -30,13 +30,6 @@ std::string Env(const char* name)
     return value;
 }
 
-std::string Quote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
@@ -78,6 +71,14 @@ Rgb Image::At(int x, int y) const
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
+std::string ShellQuote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 std::string Capture(const std::string& command, int* status)
 {
     std::string output;
@@ -99,7 +100,7 @@ Image Screenshot(const std::string& name)
     Image image;
     const bool path = name.size() > 4 && name.compare(name.size() - 4, 4, ".ppm") == 0;
     image.path = path ? name : Env("GLIMMERFEN_E2E_OUT") + "/" + name + ".ppm";
-    Capture("import -silent -window root -depth 8 " + Quote(image.path) + " 2>/dev/null");
+    Capture("import -silent -window root -depth 8 " + ShellQuote(image.path) + " 2>/dev/null");
     std::ifstream file(image.path, std::ios::binary);
     std::string magic;
     int maxValue = 0;
@@ -117,7 +118,7 @@ Image Screenshot(const std::string& name)
 bool SaveScreenshot(const std::string& pngPath)
 {
     int status = -1;
-    Capture("import -silent -window root " + Quote(pngPath) + " 2>/dev/null", &status);
+    Capture("import -silent -window root " + ShellQuote(pngPath) + " 2>/dev/null", &status);
     return status == 0;
 }
 
@@ -157,7 +158,7 @@ bool OwnedBy(const std::string& window, pid_t process)
 std::optional<std::string> FindWindow(const std::string& title, pid_t owner, Launch launch)
 {
     auto ours = [owner](const std::string& window) { return owner <= 0 || OwnedBy(window, owner); };
-    std::istringstream ids(Capture("xdotool search --onlyvisible --name " + Quote("^" + title + "$") + " 2>/dev/null"));
+    std::istringstream ids(Capture("xdotool search --onlyvisible --name " + ShellQuote("^" + title + "$") + " 2>/dev/null"));
     std::string id;
     while (ids >> id) {
         if (ours(id))
@@ -216,7 +217,7 @@ GameRun::GameRun(Options options) : options_(std::move(options))
         unpacked_ = pattern;
         int status = -1;
         const std::string listing =
-            Capture("unzip -o " + Quote(options_.package) + " -d " + Quote(unpacked_) + " 2>&1", &status);
+            Capture("unzip -o " + ShellQuote(options_.package) + " -d " + ShellQuote(unpacked_) + " 2>&1", &status);
         if (status != 0)
             throw std::runtime_error("unzip " + options_.package + " failed:\n" + listing);
         // The zip holds one folder (glimmerfen-<version>), so that unzipping makes no mess.
@@ -255,7 +256,7 @@ GameRun::GameRun(Options options) : options_(std::move(options))
         argv = options_.command;
     else if (options_.underPseudoTerminal)
         // The console is the terminal the program runs in; script gives it one and keeps a copy.
-        argv = {"script", "-qfec", native ? Quote(exe) : "wine " + Quote(exe), folder_ + "/console.txt"};
+        argv = {"script", "-qfec", native ? ShellQuote(exe) : "wine " + ShellQuote(exe), folder_ + "/console.txt"};
     else if (native)
         argv = {exe};
     else
@@ -443,6 +444,17 @@ bool GameRun::WaitFor(const std::string& what, const std::function<bool(const Im
             return false;
         Pause(100);
     }
+}
+
+bool GameRun::WaitForOutput(const std::string& text, std::chrono::seconds hangLimit)
+{
+    HangWatch watch(FramesPresented(), hangLimit);
+    while (Log().find(text) == std::string::npos) {
+        if (!Running() || !watch.Drawing(FramesPresented()))
+            return Log().find(text) != std::string::npos;
+        Pause(200);
+    }
+    return true;
 }
 
 void GameRun::Xdotool(const std::string& arguments) { Capture("xdotool " + arguments + " 2>/dev/null"); }

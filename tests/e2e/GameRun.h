@@ -48,6 +48,8 @@ struct Image {
 
 // Runs a shell command, returns its standard output (and its exit status through status).
 std::string Capture(const std::string& command, int* status = nullptr);
+// The text as one word of a shell command.
+std::string ShellQuote(const std::string& text);
 
 // Takes a screenshot of the whole screen and keeps it as <out>/<name>.ppm (or at that path, when
 // the name ends in .ppm).
@@ -131,6 +133,10 @@ public:
     bool WaitFor(const std::string& what, const std::function<bool(const Image&)>& condition, Image& last,
                  int frameBudget = kFrameBudget);
     static constexpr int kFrameBudget = 600;
+
+    // Waits until the run's output holds the text. False if it ended first, or stopped drawing for
+    // the hang limit.
+    bool WaitForOutput(const std::string& text, std::chrono::seconds hangLimit = kGenerousTimeout);
 
     void Xdotool(const std::string& arguments);   // input goes to the focused main window
     // Holds keys down while the game draws this many frames: a key that goes down and up within

@@ -1,8 +1,9 @@
 // The session journal in the real program: a minute played with keys, mouse, wheel, jumps, R, F7
-// and the followed object stepped is recorded, then replayed three times, and every digest matches. With GLIMMERFEN_JOURNALS set (a folder
-// the end-to-end scripts share), the journal is left there for the other builds, and the
-// journals the other builds left are replayed here too, their verdicts printed.
-#include "Scene.h"
+// and the followed object stepped is recorded, then replayed three times, and every digest
+// matches. With GLIMMERFEN_JOURNALS set (a folder the end-to-end scripts share), the journal is
+// left there for the other builds, and the sessions the other builds left there are replayed here
+// too: every build steps the same bits, so each must match as well.
+#include "Journals.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
@@ -13,44 +14,6 @@ namespace {
 
 using namespace e2e;
 namespace fs = std::filesystem;
-
-std::string Launch()
-{
-    const char* launch = std::getenv("GLIMMERFEN_LAUNCH");
-    return launch && std::string(launch) == "native" ? "native" : "wine";
-}
-
-// The journal's line in the console, without the terminal's control sequences.
-std::string ReplayLine(const std::string& log)
-{
-    const std::string text = std::regex_replace(log, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
-    std::smatch match;
-    std::string last;
-    for (auto at = text.cbegin(); std::regex_search(at, text.cend(), match, std::regex("Replay: [^\r\n]*"));
-         at = match.suffix().first)
-        last = match.str();
-    return last;
-}
-
-struct Replayed {
-    std::optional<int> exitCode;
-    std::string line, log;
-};
-
-Replayed Replay(const std::string& name, const std::string& journal, const std::string& keys = "Pace=max\n")
-{
-    GameRun::Options options;
-    options.name = name;
-    options.config = std::string(kConfig) + "[journal]\nReplay=" + journal + "\n" + keys;
-    options.underPseudoTerminal = true;
-    GameRun run(options);
-    Replayed replayed;
-    // A minute replayed under Wine with both cores busy takes minutes: only a hang runs into this.
-    replayed.exitCode = run.WaitForExit(std::chrono::seconds(1200));
-    replayed.log = run.Log();
-    replayed.line = ReplayLine(replayed.log);
-    return replayed;
-}
 
 // A minute of play at 60 frames a second: the script goes round until the game has drawn this many.
 constexpr int kSessionFrames = 3600;
@@ -104,7 +67,7 @@ TEST(Journal, APlayedMinuteReplaysThreeTimesWithEveryDigestMatching)
         const Replayed replayed = Replay("journal-replay-" + std::to_string(replay + 1), journal);
         ASSERT_TRUE(replayed.exitCode.has_value()) << replayed.log;
         EXPECT_EQ(*replayed.exitCode, 0) << replayed.log;
-        EXPECT_TRUE(std::regex_match(replayed.line, std::regex("Replay: [0-9]+ frames, all digests match"))) << replayed.log;
+        EXPECT_TRUE(AllDigestsMatch(replayed.line)) << replayed.log;
         const int replayedFrames = std::atoi(replayed.line.c_str() + 8);
         EXPECT_GE(replayedFrames, frames - 2) << "the whole session was replayed";
     }
@@ -113,7 +76,7 @@ TEST(Journal, APlayedMinuteReplaysThreeTimesWithEveryDigestMatching)
     const char* shared = std::getenv("GLIMMERFEN_JOURNALS");
     if (shared) {
         fs::create_directories(shared);
-        fs::copy_file(journal, fs::path(shared) / (Launch() + ".journal"), fs::copy_options::overwrite_existing);
+        fs::copy_file(journal, fs::path(shared) / (std::string(Name(LaunchUnderTest())) + ".journal"), fs::copy_options::overwrite_existing);
     }
 
     // At its own pace the minute takes a minute: the program's live clock over the replayed frames
@@ -131,7 +94,7 @@ TEST(Journal, APlayedMinuteReplaysThreeTimesWithEveryDigestMatching)
             log, timing, std::regex("drawn in ([0-9]+) ms \\(recorded in ([0-9]+) ms, behind by ([0-9]+) ms\\)")))
             << paced.log;
         const double drawn = std::stod(timing[1]), recorded = std::stod(timing[2]), behind = std::stod(timing[3]);
-        std::cout << "[journal] pace 1 in the " << Launch() << " build: " << drawn << " ms for " << recorded
+        std::cout << "[journal] pace 1 in the " << Name(LaunchUnderTest()) << " build: " << drawn << " ms for " << recorded
                   << " ms recorded, " << behind << " ms of it behind" << std::endl;
         EXPECT_NEAR((drawn - behind) / recorded, 1.0, 0.02);
     }
@@ -139,15 +102,17 @@ TEST(Journal, APlayedMinuteReplaysThreeTimesWithEveryDigestMatching)
     if (!shared)
         return;
     for (const auto& entry : fs::directory_iterator(shared)) {
-        if (entry.path().extension() != ".journal" || entry.path().stem() == Launch())
+        if (entry.path().extension() != ".journal" || entry.path().stem() == Name(LaunchUnderTest()))
             continue;
         const Replayed other = Replay("journal-from-" + entry.path().stem().string(), entry.path().string());
-        // Across builds the figures are the finding, not a condition of this check.
-        std::cout << "[journal] " << entry.path().stem().string() << " build's journal replayed in the " << Launch()
-                  << " build: exit code " << (other.exitCode ? std::to_string(*other.exitCode) : "none") << ", "
+        std::cout << "[journal] the " << entry.path().stem().string() << " build's session replayed in the "
+                  << Name(LaunchUnderTest()) << " build: exit code "
+                  << (other.exitCode ? std::to_string(*other.exitCode) : "none") << ", "
                   << (other.line.empty() ? "no verdict" : other.line) << std::endl;
+        // Every build steps the same bits: another build's session replays as its own does.
         ASSERT_TRUE(other.exitCode.has_value()) << other.log;
-        EXPECT_TRUE(*other.exitCode == 0 || *other.exitCode == 3) << other.log;
+        EXPECT_EQ(*other.exitCode, 0) << other.log;
+        EXPECT_TRUE(AllDigestsMatch(other.line)) << other.log;
     }
 }
 
