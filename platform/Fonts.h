@@ -2,7 +2,9 @@
 // Text contract: a font factory, one font per system family, and one call that draws a string.
 // Windows: platform/win32/Fonts.cpp, our own renderer (glyphs rasterised once with GDI into an
 // atlas, drawn as textured quads). Linux: platform/linux/Fonts.cpp, the same with FreeType and
-// fontconfig on OpenGL. Tests: platform/headless/HeadlessFonts.cpp records every string.
+// fontconfig on OpenGL. The two share the factory, the atlases by size and the quads
+// (platform/portable/TextRenderer.h). Tests: platform/headless/HeadlessFonts.cpp records every
+// string.
 #include "platform/Graphics.h"
 #include "platform/Result.h"
 #include <cstdint>

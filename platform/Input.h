@@ -1,7 +1,11 @@
 #pragma once
 // Input contract: raw keyboard / mouse / HID reports in Windows numbering, and XInput controllers.
-// Windows: platform/win32/Input.cpp (raw input, XInput). Linux: platform/linux/Input.cpp (SDL's
-// events and game controllers). Tests: platform/headless/HeadlessInput.cpp (scripted per frame).
+// ReadRawInput and ReadControllerState are the session journal's
+// (platform/journal/JournalSession.cpp): it passes each call to the backend's live:: reading of
+// the same name (platform/Live.h), writes down what came back, or answers from a journal.
+// RegisterRawDevices and those live:: readings are each backend's: Windows:
+// platform/win32/Input.cpp (raw input, XInput). Linux: platform/linux/Input.cpp (SDL's events
+// and game controllers). Tests: platform/headless/HeadlessInput.cpp (scripted per frame).
 #include "platform/Result.h"
 #include "platform/Window.h"
 #include <cstdint>

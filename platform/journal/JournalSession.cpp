@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <optional>
 #include <sstream>
+#include <tuple>
+#include <type_traits>
 
 using namespace journal;
 
@@ -159,6 +161,17 @@ bool RecordingProcedure(void* context, const WindowEvent& event)
 
 void EndReplay() { session().replayer.ended = true; }
 
+// Where the replay first went another way than the recorded run, and how; a later difference
+// adds nothing.
+void Differs(std::string how)
+{
+    Replayer& r = session().replayer;
+    if (!r.differsFrom) {
+        r.differsFrom = r.frame;
+        r.difference = std::move(how);
+    }
+}
+
 // Events the procedure heard before the next reading are told again, in their order.
 void TellWindowEvents()
 {
@@ -193,11 +206,8 @@ template <class T> const T* Next()
         ++r.next;
         return reading;
     }
-    if (!r.differsFrom) {
-        r.differsFrom = r.frame;
-        r.difference = std::string("the program asked for ") + DescribeKind(T::kKind) + " where the journal holds " +
-                       DescribeKind(KindOf(record));
-    }
+    Differs(std::string("the program asked for ") + DescribeKind(T::kKind) + " where the journal holds " +
+            DescribeKind(KindOf(record)));
     EndReplay();
     return nullptr;
 }
@@ -538,11 +548,9 @@ JournalVerdict FinishJournal()
         s.recorder.file = nullptr;
     } else if (s.mode == Mode::Replaying) {
         Replayer& r = s.replayer;
-        if (!r.differsFrom && !r.stoppedByPlayer && r.next < r.journal.records.size()) {
-            r.differsFrom = r.frame;
-            r.difference = std::string("the program ended where the journal holds ") +
-                           DescribeKind(KindOf(r.journal.records[r.next]));
-        }
+        if (!r.stoppedByPlayer && r.next < r.journal.records.size())
+            Differs(std::string("the program ended where the journal holds ") +
+                    DescribeKind(KindOf(r.journal.records[r.next])));
         verdict.replayed = true;
         verdict.match = !r.differsFrom;
         verdict.line = VerdictLine(r);
@@ -559,112 +567,152 @@ JournalVerdict FinishJournal()
 }
 
 // ---- the readings ------------------------------------------------------------------------------
+//
+// Each reading of the system goes through Journaled: passed through to live:: while off; while
+// recording, Store writes down what the live call gave (its result, and what it filled in);
+// while replaying, Load answers from the journal's next reading (nullptr: the journal has none
+// to give). Store and Load take the live call's own arguments.
 
-int64_t ElapsedClockMs()
+namespace {
+
+void Store(ClockReading& reading, int64_t ms) { reading.ms = ms; }
+int64_t Load(const ClockReading* reading)
 {
-    switch (session().mode) {
-    case Mode::Off: return live::ElapsedClockMs();
-    case Mode::Recording: {
-        const int64_t ms = live::ElapsedClockMs();
-        Write(ClockReading{ms});
-        return ms;
-    }
-    case Mode::Replaying: break;
-    }
-    Replayer& r = session().replayer;
-    if (const auto* reading = Next<ClockReading>())
-        r.lastClock = reading->ms;
-    return r.lastClock;   // past the journal's end time stands still
+    int64_t& last = session().replayer.lastClock;
+    if (reading)
+        last = reading->ms;
+    return last;   // past the journal's end time stands still
 }
 
-uint64_t TickCountMs()
+void Store(TickCountReading& reading, uint64_t ms) { reading.ms = ms; }
+uint64_t Load(const TickCountReading* reading)
 {
-    switch (session().mode) {
-    case Mode::Off: return live::TickCountMs();
-    case Mode::Recording: {
-        const uint64_t ms = live::TickCountMs();
-        Write(TickCountReading{ms});
-        return ms;
-    }
-    case Mode::Replaying: break;
-    }
-    Replayer& r = session().replayer;
-    if (const auto* reading = Next<TickCountReading>())
-        r.lastTick = reading->ms;
-    return r.lastTick;
+    uint64_t& last = session().replayer.lastTick;
+    if (reading)
+        last = reading->ms;
+    return last;
 }
 
+// The system figures: whether the call succeeded, then what it filled in (zeros when it failed).
+auto Values(SystemTimesReading& reading) { return std::tie(reading.idle, reading.kernel, reading.user); }
+auto Values(ProcessTimesReading& reading) { return std::tie(reading.kernel, reading.user); }
+auto Values(WorkingSetReading& reading) { return std::tie(reading.bytes); }
+
+template <class Reading, class... Value>
+    requires requires(Reading& reading) { Values(reading); }
+void Store(Reading& reading, bool ok, const Value&... values)
+{
+    reading.ok = ok;
+    if (ok)
+        Values(reading) = std::tie(values...);
+}
+
+template <class Reading, class... Value>
+    requires requires(Reading& reading) { Values(reading); }
+bool Load(const Reading* reading, Value&... values)
+{
+    if (!reading || !reading->ok)
+        return false;
+    Reading answer = *reading;
+    std::tie(values...) = Values(answer);
+    return true;
+}
+
+void Store(TotalMemoryReading& reading, Result result, uint64_t bytes)
+{
+    reading.result = result;
+    if (result >= 0)
+        reading.bytes = bytes;
+}
+Result Load(const TotalMemoryReading* reading, uint64_t& bytes)
+{
+    if (!reading)
+        return live::ReadTotalPhysicalMemory(bytes);
+    if (reading->result >= 0)
+        bytes = reading->bytes;
+    return reading->result;
+}
+
+void Store(DesktopReading& reading, WindowRect rect) { reading.rect = rect; }
+WindowRect Load(const DesktopReading* reading) { return reading ? reading->rect : live::DesktopRect(); }
+
+void Store(RawInputReading& reading, RawInputRead read, const PlatformMessage&, const RawInputReport& report)
+{
+    reading.read = read;
+    if (read.outcome == RawInputRead::Outcome::Read)
+        reading.report = report;
+}
+RawInputRead Load(const RawInputReading* reading, const PlatformMessage&, RawInputReport& report)
+{
+    if (!reading)
+        return {};
+    if (reading->read.outcome == RawInputRead::Outcome::Read)
+        report = reading->report;
+    return reading->read;
+}
+
+void Store(ControllerReading& reading, uint32_t result, uint32_t userIndex, const ControllerState& state)
+{
+    reading.userIndex = userIndex;
+    reading.result = result;
+    if (result == 0)
+        reading.state = state;
+}
+uint32_t Load(const ControllerReading* reading, uint32_t userIndex, ControllerState& state)
+{
+    const uint32_t notConnected = 1167;   // ERROR_DEVICE_NOT_CONNECTED
+    if (!reading)
+        return notConnected;
+    if (reading->userIndex != userIndex) {
+        Differs("the program read controller " + std::to_string(userIndex) + " where the journal holds controller " +
+                std::to_string(reading->userIndex));
+        EndReplay();
+        return notConnected;
+    }
+    if (reading->result == 0)
+        state = reading->state;
+    return reading->result;
+}
+
+template <class Reading, class Value, class... Args>
+Value Journaled(Value (*liveCall)(Args...), std::type_identity_t<Args>... args)
+{
+    if (Replaying())
+        return Load(Next<Reading>(), args...);
+    const Value value = liveCall(args...);
+    if (Recording()) {
+        Reading reading;
+        Store(reading, value, args...);
+        Write(reading);
+    }
+    return value;
+}
+
+} // namespace
+
+int64_t ElapsedClockMs() { return Journaled<ClockReading>(&live::ElapsedClockMs); }
+uint64_t TickCountMs() { return Journaled<TickCountReading>(&live::TickCountMs); }
 bool ReadSystemTimes(uint64_t& idle, uint64_t& kernel, uint64_t& user)
 {
-    if (Replaying()) {
-        const auto* reading = Next<SystemTimesReading>();
-        if (!reading || !reading->ok)
-            return false;
-        idle = reading->idle, kernel = reading->kernel, user = reading->user;
-        return true;
-    }
-    const bool ok = live::ReadSystemTimes(idle, kernel, user);
-    if (Recording())
-        Write(SystemTimesReading{ok, ok ? idle : 0, ok ? kernel : 0, ok ? user : 0});
-    return ok;
+    return Journaled<SystemTimesReading>(&live::ReadSystemTimes, idle, kernel, user);
 }
-
 bool ReadProcessTimes(uint64_t& kernel, uint64_t& user)
 {
-    if (Replaying()) {
-        const auto* reading = Next<ProcessTimesReading>();
-        if (!reading || !reading->ok)
-            return false;
-        kernel = reading->kernel, user = reading->user;
-        return true;
-    }
-    const bool ok = live::ReadProcessTimes(kernel, user);
-    if (Recording())
-        Write(ProcessTimesReading{ok, ok ? kernel : 0, ok ? user : 0});
-    return ok;
+    return Journaled<ProcessTimesReading>(&live::ReadProcessTimes, kernel, user);
 }
-
-bool ReadWorkingSetSize(uint32_t& bytes)
-{
-    if (Replaying()) {
-        const auto* reading = Next<WorkingSetReading>();
-        if (!reading || !reading->ok)
-            return false;
-        bytes = reading->bytes;
-        return true;
-    }
-    const bool ok = live::ReadWorkingSetSize(bytes);
-    if (Recording())
-        Write(WorkingSetReading{ok, ok ? bytes : 0});
-    return ok;
-}
-
+bool ReadWorkingSetSize(uint32_t& bytes) { return Journaled<WorkingSetReading>(&live::ReadWorkingSetSize, bytes); }
 Result ReadTotalPhysicalMemory(uint64_t& bytes)
 {
-    if (Replaying()) {
-        if (const auto* reading = Next<TotalMemoryReading>()) {
-            if (reading->result >= 0)
-                bytes = reading->bytes;
-            return reading->result;
-        }
-        return live::ReadTotalPhysicalMemory(bytes);
-    }
-    const Result result = live::ReadTotalPhysicalMemory(bytes);
-    if (Recording())
-        Write(TotalMemoryReading{result, result >= 0 ? bytes : 0});
-    return result;
+    return Journaled<TotalMemoryReading>(&live::ReadTotalPhysicalMemory, bytes);
 }
-
-WindowRect DesktopRect()
+WindowRect DesktopRect() { return Journaled<DesktopReading>(&live::DesktopRect); }
+RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report)
 {
-    if (Replaying()) {
-        const auto* reading = Next<DesktopReading>();
-        return reading ? reading->rect : live::DesktopRect();
-    }
-    const WindowRect rect = live::DesktopRect();
-    if (Recording())
-        Write(DesktopReading{rect});
-    return rect;
+    return Journaled<RawInputReading>(&live::ReadRawInput, message, report);
+}
+uint32_t ReadControllerState(uint32_t userIndex, ControllerState& state)
+{
+    return Journaled<ControllerReading>(&live::ReadControllerState, userIndex, state);
 }
 
 void CreateMainWindow(const MainWindowDesc& desc, WindowProcedure procedure, void* context)
@@ -754,48 +802,6 @@ void PostQuit(int32_t exitCode)
     // A replayed run's quit message is in the journal already.
     if (!Replaying())
         live::PostQuit(exitCode);
-}
-
-RawInputRead ReadRawInput(const PlatformMessage& message, RawInputReport& report)
-{
-    if (Replaying()) {
-        const auto* reading = Next<RawInputReading>();
-        if (!reading)
-            return {};
-        if (reading->read.outcome == RawInputRead::Outcome::Read)
-            report = reading->report;
-        return reading->read;
-    }
-    const RawInputRead read = live::ReadRawInput(message, report);
-    if (Recording())
-        Write(RawInputReading{read, read.outcome == RawInputRead::Outcome::Read ? report : RawInputReport{}});
-    return read;
-}
-
-uint32_t ReadControllerState(uint32_t userIndex, ControllerState& state)
-{
-    if (Replaying()) {
-        const auto* reading = Next<ControllerReading>();
-        if (!reading)
-            return 1167;   // ERROR_DEVICE_NOT_CONNECTED
-        if (reading->userIndex != userIndex) {
-            Replayer& r = session().replayer;
-            if (!r.differsFrom) {
-                r.differsFrom = r.frame;
-                r.difference = "the program read controller " + std::to_string(userIndex) +
-                               " where the journal holds controller " + std::to_string(reading->userIndex);
-            }
-            EndReplay();
-            return 1167;
-        }
-        if (reading->result == 0)
-            state = reading->state;
-        return reading->result;
-    }
-    const uint32_t result = live::ReadControllerState(userIndex, state);
-    if (Recording())
-        Write(ControllerReading{userIndex, result, result == 0 ? state : ControllerState{}});
-    return result;
 }
 
 int32_t IniReadInt(const char16_t* section, const char16_t* key, int32_t fallback, const char16_t* path)

@@ -5,19 +5,18 @@
 #include "platform/Fonts.h"
 #include "platform/linux/GlObjects.h"
 #include "platform/linux/GlyphAtlas.h"
-#include <cmath>
-#include <cstdio>
-#include <map>
+#include "platform/portable/TextRenderer.h"
 #include <memory>
 
 namespace {
 
 using namespace linux_backend;
+using portable::kQuadsPerBatch;
+using portable::kVerticesPerQuad;
+using portable::TextVertex;
 
 // The answer Windows' text stack gives for a family it does not have ("no font found").
 constexpr Result kNoSuchFontFamily = static_cast<Result>(0x88985002u);
-
-constexpr uint32_t kQuadsPerBatch = 128;
 
 // Pixel positions become clip space on the CPU (from the bound viewport), so the renderer needs
 // no constant buffer and leaves the program's uniform-buffer bindings alone.
@@ -46,21 +45,19 @@ void main()
 }
 )";
 
-struct TextVertex {
-    float x, y;
-    float u, v;
-    uint32_t color;   // 0xAABBGGRR is R8G8B8A8 in memory order
-};
-
-struct SizedAtlas {
-    GlyphAtlas glyphs;
-    GLuint texture = 0;
-    ~SizedAtlas()
+// An atlas on the GPU.
+struct AtlasTexture {
+    GLuint name = 0;
+    AtlasTexture() = default;
+    AtlasTexture(const AtlasTexture&) = delete;
+    AtlasTexture& operator=(const AtlasTexture&) = delete;
+    ~AtlasTexture()
     {
-        if (texture)
-            glDeleteTextures(1, &texture);
+        if (name)
+            glDeleteTextures(1, &name);
     }
 };
+using SizedAtlases = portable::SizedAtlases<AtlasTexture>;
 
 GLuint Stage(GLenum type, const char* source)
 {
@@ -80,18 +77,14 @@ GLuint Stage(GLenum type, const char* source)
 
 namespace gfx {
 
-struct FontFactory {
-    uint32_t version;
-};
-
 struct Font {
     std::string file;
     int faceIndex = 0;
     GLuint program = 0, vertexArray = 0, vertices = 0;
-    std::map<int, std::unique_ptr<SizedAtlas>> atlases;   // by pixel size; null: that size failed
+    SizedAtlases atlases;
     ~Font()
     {
-        atlases.clear();
+        atlases.Clear();
         if (program)
             glDeleteProgram(program);
         if (vertexArray)
@@ -135,7 +128,7 @@ bool CreatePipeline(gfx::Font& font)
     glGenBuffers(1, &font.vertices);
     glBindVertexArray(font.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, font.vertices);
-    glBufferData(GL_ARRAY_BUFFER, kQuadsPerBatch * 6 * sizeof(TextVertex), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, kQuadsPerBatch * kVerticesPerQuad * sizeof(TextVertex), nullptr, GL_STREAM_DRAW);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(TextVertex), reinterpret_cast<void*>(0));
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(TextVertex), reinterpret_cast<void*>(8));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TextVertex), reinterpret_cast<void*>(16));
@@ -145,45 +138,28 @@ bool CreatePipeline(gfx::Font& font)
     return true;
 }
 
-const SizedAtlas* AtlasFor(gfx::Font& font, int pixelSize)
+bool BuildAtlas(const gfx::Font& font, int pixelSize, SizedAtlases::Sized& atlas)
 {
-    auto found = font.atlases.find(pixelSize);
-    if (found != font.atlases.end())
-        return found->second.get();
-    auto atlas = std::make_unique<SizedAtlas>();
-    const bool ready = BuildGlyphAtlas(font.file, font.faceIndex, pixelSize, atlas->glyphs);
-    if (ready) {
-        glGenTextures(1, &atlas->texture);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, atlas->texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->glyphs.width, atlas->glyphs.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     atlas->glyphs.coverage.data());
-        // One texel per pixel: point sampling keeps the glyphs exactly as FreeType drew them.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    }
-    // A size that cannot be built is remembered as such and draws nothing.
-    auto& slot = font.atlases[pixelSize];
-    if (ready)
-        slot = std::move(atlas);
-    return slot.get();
+    if (!BuildGlyphAtlas(font.file, font.faceIndex, pixelSize, atlas.glyphs))
+        return false;
+    glGenTextures(1, &atlas.texture.name);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas.texture.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.glyphs.width, atlas.glyphs.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.glyphs.coverage.data());
+    // One texel per pixel: point sampling keeps the glyphs exactly as FreeType drew them.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    return true;
 }
 
 } // namespace
 
 namespace gfx {
-
-Result CreateFontFactory(uint32_t version, FontFactory** out)
-{
-    if (version != kFontLibraryVersion)
-        return kInvalidArgument;
-    *out = new FontFactory{version};
-    return 0;
-}
 
 Result CreateFontWrapper(FontFactory* factory, Device* device, const char16_t* family, Font** out)
 {
@@ -202,21 +178,20 @@ Result CreateFontWrapper(FontFactory* factory, Device* device, const char16_t* f
 void DrawString(Font* font, Context* context, const char16_t* text, float size, float x, float y, uint32_t color,
                 uint32_t)
 {
-    if (!font || !context || !text || !*text || !(size >= 1.0f) || !std::isfinite(x) || !std::isfinite(y))
+    if (!font || !context)
         return;
-    const Viewport viewport = context->viewport;
-    if (viewport.width <= 0.0f || viewport.height <= 0.0f)
-        return;
-    const SizedAtlas* atlas = AtlasFor(*font, static_cast<int>(std::lround(size)));
+    const Viewport& viewport = context->viewport;
+    const portable::TextViewport area{viewport.topLeftX, viewport.topLeftY, viewport.width, viewport.height};
+    const auto build = [&](int pixelSize, SizedAtlases::Sized& atlas) { return BuildAtlas(*font, pixelSize, atlas); };
+    const SizedAtlases::Sized* atlas = font->atlases.Find(text, size, x, y, area, build);
     if (!atlas)
         return;
-    const GlyphAtlas& glyphs = atlas->glyphs;
 
     glUseProgram(font->program);
     glBindVertexArray(font->vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, font->vertices);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlas->texture);
+    glBindTexture(GL_TEXTURE_2D, atlas->texture.name);
     glDisable(GL_CULL_FACE);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDisable(GL_DEPTH_TEST);   // text always lies over the scene
@@ -226,48 +201,15 @@ void DrawString(Font* font, Context* context, const char16_t* text, float size, 
     glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-    // Whole pixels keep every texel on exactly one pixel.
-    const float originX = std::round(x), originY = std::round(y);
-    const float toClipX = 2.0f / viewport.width, toClipY = 2.0f / viewport.height;
-    const float texelU = 1.0f / static_cast<float>(glyphs.width), texelV = 1.0f / static_cast<float>(glyphs.height);
-    float penX = originX, penY = originY;
-    TextVertex batch[kQuadsPerBatch * 6];
-
-    const char16_t* next = text;
-    while (*next) {
-        uint32_t quads = 0;
-        TextVertex* vertex = batch;
-        for (; *next && quads < kQuadsPerBatch; ++next) {
-            if (*next == u'\n') {
-                penX = originX;
-                penY += static_cast<float>(glyphs.lineHeight);
-                continue;
-            }
-            const Glyph& glyph = glyphs.Find(*next);
-            const float left = penX - static_cast<float>(glyphs.padding) - viewport.topLeftX;
-            const float top = penY - static_cast<float>(glyphs.padding) - viewport.topLeftY;
-            const float right = left + glyph.cellWidth, bottom = top + static_cast<float>(glyphs.cellHeight);
-            const float x0 = left * toClipX - 1.0f, x1 = right * toClipX - 1.0f;
-            const float y0 = 1.0f - top * toClipY, y1 = 1.0f - bottom * toClipY;
-            const float u0 = glyph.atlasX * texelU, u1 = (glyph.atlasX + glyph.cellWidth) * texelU;
-            const float v0 = glyph.atlasY * texelV, v1 = (glyph.atlasY + glyphs.cellHeight) * texelV;
-            const TextVertex corners[6] = {{x0, y0, u0, v0, color}, {x1, y0, u1, v0, color},
-                                           {x0, y1, u0, v1, color}, {x0, y1, u0, v1, color},
-                                           {x1, y0, u1, v0, color}, {x1, y1, u1, v1, color}};
-            std::copy(std::begin(corners), std::end(corners), vertex);
-            vertex += 6;
-            ++quads;
-            penX += static_cast<float>(glyph.advance);
-        }
-        if (quads > 0) {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads * 6 * sizeof(TextVertex)), batch);
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads * 6));
-        }
-    }
+    portable::LayOutQuads(atlas->glyphs, area, text, x, y, color, [](const TextVertex* vertices, uint32_t quads) {
+        const uint32_t count = quads * kVerticesPerQuad;
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(TextVertex)), vertices);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+        return true;
+    });
     context->Restore();
 }
 
-void Release(FontFactory* factory) { delete factory; }
 void Release(Font* font) { delete font; }
 
 } // namespace gfx

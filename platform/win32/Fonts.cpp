@@ -2,23 +2,24 @@
 // per pixel size into an atlas texture, and each string is drawn as textured quads through a
 // small pipeline of its own. Every piece of pipeline state it touches is put back afterwards.
 #include "platform/Fonts.h"
+#include "platform/portable/TextRenderer.h"
 #include "platform/win32/GlyphAtlas.h"
 #include "platform/win32/PipelineStateGuard.h"
 #include "platform/win32/Win32Common.h"
 #include <d3d11.h>
 #include <d3dcompiler.h>
-#include <cmath>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 
 namespace {
 
+using portable::kQuadsPerBatch;
+using portable::kVerticesPerQuad;
+using portable::TextVertex;
+
 // What DirectWrite answers for a family it does not have ("no font found").
 constexpr HRESULT kNoSuchFontFamily = static_cast<HRESULT>(0x88985002u);
-
-constexpr UINT kQuadsPerBatch = 128;
 
 // Pixel positions become clip space on the CPU (from the bound viewport), so the renderer needs
 // no constant buffer and leaves the program's constant-buffer bindings alone.
@@ -41,12 +42,6 @@ float4 TextPixel(PixelIn input) : SV_TARGET
 }
 )";
 
-struct TextVertex {
-    float x, y;
-    float u, v;
-    uint32_t color;   // 0xAABBGGRR is R8G8B8A8 in memory order
-};
-
 template <typename T> struct ComRef {
     T* object = nullptr;
     ComRef() = default;
@@ -68,20 +63,16 @@ HRESULT Compile(const char* entry, const char* profile, ID3DBlob** code)
                       0, code, nullptr);
 }
 
-// An atlas of one size, on the device.
-struct SizedAtlas {
-    win32::GlyphAtlas glyphs;
+// An atlas on the device.
+struct AtlasTexture {
     ComRef<ID3D11Texture2D> texture;
     ComRef<ID3D11ShaderResourceView> view;
 };
+using SizedAtlases = portable::SizedAtlases<AtlasTexture>;
 
 } // namespace
 
 namespace gfx {
-
-struct FontFactory {
-    uint32_t version;
-};
 
 struct Font {
     std::wstring family;
@@ -94,7 +85,7 @@ struct Font {
     ComRef<ID3D11DepthStencilState> depthOff;
     ComRef<ID3D11RasterizerState> rasterizer;
     ComRef<ID3D11SamplerState> sampler;
-    std::map<int, std::unique_ptr<SizedAtlas>> atlases;   // by pixel size; null: that size failed
+    SizedAtlases atlases;
 };
 
 } // namespace gfx
@@ -125,7 +116,7 @@ HRESULT CreatePipeline(gfx::Font& font)
     }
     if (SUCCEEDED(result)) {
         D3D11_BUFFER_DESC desc = {};
-        desc.ByteWidth = kQuadsPerBatch * 6 * sizeof(TextVertex);
+        desc.ByteWidth = kQuadsPerBatch * kVerticesPerQuad * sizeof(TextVertex);
         desc.Usage = D3D11_USAGE_DYNAMIC;
         desc.BindFlags = D3D11_BIND_VERTEX_BUFFER;
         desc.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
@@ -169,45 +160,27 @@ HRESULT CreatePipeline(gfx::Font& font)
     return result;
 }
 
-const SizedAtlas* AtlasFor(gfx::Font& font, int pixelSize)
+bool BuildAtlas(const gfx::Font& font, int pixelSize, SizedAtlases::Sized& atlas)
 {
-    auto found = font.atlases.find(pixelSize);
-    if (found != font.atlases.end())
-        return found->second.get();
-    auto atlas = std::make_unique<SizedAtlas>();
-    bool ready = win32::BuildGlyphAtlas(font.family.c_str(), pixelSize, atlas->glyphs);
-    if (ready) {
-        D3D11_TEXTURE2D_DESC desc = {};
-        desc.Width = static_cast<UINT>(atlas->glyphs.width);
-        desc.Height = static_cast<UINT>(atlas->glyphs.height);
-        desc.MipLevels = 1;
-        desc.ArraySize = 1;
-        desc.Format = DXGI_FORMAT_R8_UNORM;
-        desc.SampleDesc.Count = 1;
-        desc.Usage = D3D11_USAGE_IMMUTABLE;
-        desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
-        const D3D11_SUBRESOURCE_DATA data = {atlas->glyphs.coverage.data(), desc.Width, 0};
-        ready = SUCCEEDED(font.device->CreateTexture2D(&desc, &data, &atlas->texture)) &&
-                SUCCEEDED(font.device->CreateShaderResourceView(atlas->texture.get(), nullptr, &atlas->view));
-    }
-    // A size that cannot be built is remembered as such and draws nothing.
-    auto& slot = font.atlases[pixelSize];
-    if (ready)
-        slot = std::move(atlas);
-    return slot.get();
+    if (!win32::BuildGlyphAtlas(font.family.c_str(), pixelSize, atlas.glyphs))
+        return false;
+    D3D11_TEXTURE2D_DESC desc = {};
+    desc.Width = static_cast<UINT>(atlas.glyphs.width);
+    desc.Height = static_cast<UINT>(atlas.glyphs.height);
+    desc.MipLevels = 1;
+    desc.ArraySize = 1;
+    desc.Format = DXGI_FORMAT_R8_UNORM;
+    desc.SampleDesc.Count = 1;
+    desc.Usage = D3D11_USAGE_IMMUTABLE;
+    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+    const D3D11_SUBRESOURCE_DATA data = {atlas.glyphs.coverage.data(), desc.Width, 0};
+    return SUCCEEDED(font.device->CreateTexture2D(&desc, &data, &atlas.texture.texture)) &&
+           SUCCEEDED(font.device->CreateShaderResourceView(atlas.texture.texture.get(), nullptr, &atlas.texture.view));
 }
 
 } // namespace
 
 namespace gfx {
-
-Result CreateFontFactory(uint32_t version, FontFactory** out)
-{
-    if (version != kFontLibraryVersion)
-        return E_INVALIDARG;
-    *out = new FontFactory{version};
-    return S_OK;
-}
 
 Result CreateFontWrapper(FontFactory* factory, Device* device, const char16_t* family, Font** out)
 {
@@ -230,18 +203,19 @@ Result CreateFontWrapper(FontFactory* factory, Device* device, const char16_t* f
 void DrawString(Font* font, Context* context, const char16_t* text, float size, float x, float y, uint32_t color,
                 uint32_t)
 {
-    if (!font || !context || !text || !*text || !(size >= 1.0f) || !std::isfinite(x) || !std::isfinite(y))
+    if (!font || !context)
         return;
     auto* native = reinterpret_cast<ID3D11DeviceContext*>(context);
     UINT viewportCount = 1;
     D3D11_VIEWPORT viewport = {};
     native->RSGetViewports(&viewportCount, &viewport);
-    if (viewportCount == 0 || viewport.Width <= 0.0f || viewport.Height <= 0.0f)
-        return;
-    const SizedAtlas* atlas = AtlasFor(*font, static_cast<int>(std::lround(size)));
+    portable::TextViewport area;
+    if (viewportCount > 0)
+        area = {viewport.TopLeftX, viewport.TopLeftY, viewport.Width, viewport.Height};
+    const auto build = [&](int pixelSize, SizedAtlases::Sized& atlas) { return BuildAtlas(*font, pixelSize, atlas); };
+    const SizedAtlases::Sized* atlas = font->atlases.Find(text, size, x, y, area, build);
     if (!atlas)
         return;
-    const win32::GlyphAtlas& glyphs = atlas->glyphs;
 
     win32::PipelineStateGuard guard(native);
     const UINT stride = sizeof(TextVertex), offset = 0;
@@ -254,7 +228,7 @@ void DrawString(Font* font, Context* context, const char16_t* text, float size, 
     native->HSSetShader(nullptr, nullptr, 0);
     native->DSSetShader(nullptr, nullptr, 0);
     native->PSSetShader(font->pixelShader.get(), nullptr, 0);
-    ID3D11ShaderResourceView* view = atlas->view.get();
+    ID3D11ShaderResourceView* view = atlas->texture.view.get();
     native->PSSetShaderResources(0, 1, &view);
     ID3D11SamplerState* sampler = font->sampler.get();
     native->PSSetSamplers(0, 1, &sampler);
@@ -262,48 +236,17 @@ void DrawString(Font* font, Context* context, const char16_t* text, float size, 
     native->OMSetBlendState(font->blend.get(), nullptr, 0xFFFFFFFFu);
     native->OMSetDepthStencilState(font->depthOff.get(), 0);
 
-    // Whole pixels keep every texel on exactly one pixel.
-    const float originX = std::round(x), originY = std::round(y);
-    const float toClipX = 2.0f / viewport.Width, toClipY = 2.0f / viewport.Height;
-    const float texelU = 1.0f / static_cast<float>(glyphs.width), texelV = 1.0f / static_cast<float>(glyphs.height);
-    float penX = originX, penY = originY;
-
-    const char16_t* next = text;
-    while (*next) {
+    portable::LayOutQuads(atlas->glyphs, area, text, x, y, color, [&](const TextVertex* vertices, uint32_t quads) {
         D3D11_MAPPED_SUBRESOURCE mapped = {};
         if (FAILED(native->Map(vertexBuffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped)))
-            return;
-        auto* vertex = static_cast<TextVertex*>(mapped.pData);
-        UINT quads = 0;
-        for (; *next && quads < kQuadsPerBatch; ++next) {
-            if (*next == u'\n') {
-                penX = originX;
-                penY += static_cast<float>(glyphs.lineHeight);
-                continue;
-            }
-            const win32::Glyph& glyph = glyphs.Find(*next);
-            const float left = penX - static_cast<float>(glyphs.padding) - viewport.TopLeftX;
-            const float top = penY - static_cast<float>(glyphs.padding) - viewport.TopLeftY;
-            const float right = left + glyph.cellWidth, bottom = top + static_cast<float>(glyphs.cellHeight);
-            const float x0 = left * toClipX - 1.0f, x1 = right * toClipX - 1.0f;
-            const float y0 = 1.0f - top * toClipY, y1 = 1.0f - bottom * toClipY;
-            const float u0 = glyph.atlasX * texelU, u1 = (glyph.atlasX + glyph.cellWidth) * texelU;
-            const float v0 = glyph.atlasY * texelV, v1 = (glyph.atlasY + glyphs.cellHeight) * texelV;
-            const TextVertex corners[6] = {{x0, y0, u0, v0, color}, {x1, y0, u1, v0, color},
-                                           {x0, y1, u0, v1, color}, {x0, y1, u0, v1, color},
-                                           {x1, y0, u1, v0, color}, {x1, y1, u1, v1, color}};
-            std::memcpy(vertex, corners, sizeof corners);
-            vertex += 6;
-            ++quads;
-            penX += static_cast<float>(glyph.advance);
-        }
+            return false;
+        std::memcpy(mapped.pData, vertices, quads * kVerticesPerQuad * sizeof(TextVertex));
         native->Unmap(vertexBuffer, 0);
-        if (quads > 0)
-            native->Draw(quads * 6, 0);
-    }
+        native->Draw(quads * kVerticesPerQuad, 0);
+        return true;
+    });
 }
 
-void Release(FontFactory* factory) { delete factory; }
 void Release(Font* font) { delete font; }
 
 } // namespace gfx
