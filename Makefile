@@ -95,10 +95,10 @@ soak: build-asan
 soak-short:
 	$(MAKE) soak SOAK_FRAMES=10000 SOAK_SEED=12345
 
-# Each real program on a desktop (Xvfb with openbox), one after the other, under seeded random
-# input from xdotool: memory every minute, fails on a crash, a hang (no frame for 10 s), a nonzero
-# exit code or memory growing by more than 1 MiB after minute SOAK_GROWTH_FROM. Without SOAK_SEED
-# a new seed is drawn (and printed).
+# Each real program on a desktop (Xvfb with openbox), both at the same time, each on its own, under
+# seeded random input from xdotool (the end-to-end runner's DesktopSoak test): memory every minute,
+# fails on a crash, a hang (no frame for 10 s), a nonzero exit code or memory growing by more than
+# 1 MiB after minute SOAK_GROWTH_FROM. Without SOAK_SEED a new seed is drawn (and printed).
 SOAK_MINUTES ?= 30
 SOAK_GROWTH_FROM ?= 5
 soak-desktop: build build-win

@@ -3,16 +3,14 @@
 // from the title bar; a second program (xmessage) is the window the player switches to. Every
 // check waits on frames the game has drawn; only the window manager's own steps (the focus
 // moving) are waited for by the clock.
+#include "Desktop.h"
 #include "Scene.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include <csignal>
 #include <iostream>
 #include <regex>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -28,27 +26,6 @@ const std::string kFramedConfig = [] {
 
 // A game that has stopped drawing is told from a slow one by this long a pause in its frames.
 constexpr auto kFrozen = 30s;
-
-// The window that has the focus, as the window manager announces it.
-std::string ActiveWindow()
-{
-    std::istringstream id(Capture("xdotool getactivewindow 2>/dev/null"));
-    std::string window;
-    id >> window;
-    return window;
-}
-
-// The window manager moves the focus in its own time; the game takes no part in it.
-bool WaitUntilActive(const std::string& window, std::chrono::seconds limit = 60s)
-{
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        if (ActiveWindow() == window)
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
 
 // Alt+Tab to `target`, as a player switches. openbox's window cycling takes the keyboard and the
 // pointer for itself and gives up when it cannot have them at that moment (a button held on the
@@ -67,42 +44,6 @@ bool AltTabTo(GameRun& run, const std::string& target)
     std::cout << "[ alt+tab ] activated " << target << " through the window manager instead" << std::endl;
     return WaitUntilActive(target);
 }
-
-// Another program's window to switch to, placed right of the game's 1440 pixels so that it hides
-// none of the game's picture.
-class OtherWindow {
-public:
-    OtherWindow()
-    {
-        pid_ = fork();
-        if (pid_ == 0) {
-            execlp("xmessage", "xmessage", "-title", "Other", "-geometry", "+1500+200", "another program",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        const auto end = Clock::now() + 60s;
-        while (Clock::now() < end && window_.empty()) {
-            if (auto id = FindWindow("Other"))
-                window_ = *id;
-            else
-                std::this_thread::sleep_for(100ms);
-        }
-    }
-    ~OtherWindow()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    OtherWindow(const OtherWindow&) = delete;
-    OtherWindow& operator=(const OtherWindow&) = delete;
-    const std::string& Window() const { return window_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string window_;
-};
 
 // The client area of a window on the screen.
 struct Area {
