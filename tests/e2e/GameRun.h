@@ -46,6 +46,9 @@ struct Image {
     Rgb At(int x, int y) const;
 };
 
+// The text as one word of a shell command line.
+std::string Quote(const std::string& text);
+
 // Runs a shell command, returns its standard output (and its exit status through status).
 std::string Capture(const std::string& command, int* status = nullptr);
 
@@ -59,6 +62,12 @@ bool SaveScreenshot(const std::string& pngPath);
 // The window of that exact title, if one is mapped; with an owner (a GameRun's process), only a
 // window of that process or of one it started.
 std::optional<std::string> FindWindow(const std::string& title, pid_t owner = 0, Launch launch = LaunchUnderTest());
+
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// Where a window is on the screen, and its size (all 0 for a window that is gone).
+Area WindowArea(const std::string& window);
 
 // Presses Return in a message box, the way its system accepts a key.
 void PressReturnIn(const std::string& window, Launch launch = LaunchUnderTest());
