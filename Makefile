@@ -134,9 +134,11 @@ dist: build-win
 	cp $(WIN)/package/$(notdir $(DIST_ZIP)) $(DIST_ZIP)
 	@echo "$(DIST_ZIP): $$(du -k $(DIST_ZIP) | cut -f1) KiB"
 
-# The zip's layout, line endings, and the manifest, version and icon inside its glimmerfen.exe.
-check-dist: dist
-	bash scripts/check-win-package.sh $(DIST_ZIP) $(VERSION)
+# The zip's layout, line endings, the manifest, version, icon and imports of its glimmerfen.exe and
+# the release tag, read by the end-to-end runner (its Package.Zip checks) with no display.
+check-dist: dist build
+	env -u DISPLAY GLIMMERFEN_PACKAGE=$(abspath $(DIST_ZIP)) GLIMMERFEN_VERSION=$(VERSION) GLIMMERFEN_REPO=$(CURDIR) \
+	    ./$(BUILD)/glimmerfen_e2e --gtest_brief=1 --gtest_filter='Package.Zip*'
 
 build-game:
 	@bash scripts/setup-deps.sh --game
@@ -151,9 +153,15 @@ dist-linux: build-game
 	cp $(GAME)/package/$(notdir $(DIST_LINUX)) $(DIST_LINUX)
 	@echo "$(DIST_LINUX): $$(du -k $(DIST_LINUX) | cut -f1) KiB"
 
-# The tarball unpacked into an empty folder and started there by its launcher in a private Xvfb.
+# The tarball's layout, notices and READMEs, its ~/.local install, and the game started from it
+# three ways in a private Xvfb (stopped by process id, pass or fail): the end-to-end runner's
+# LinuxPackage suite, its logs in build/check-dist-linux/.
 check-dist-linux: dist-linux build
-	bash scripts/check-linux-package.sh $(DIST_LINUX) $(VERSION) $(BUILD)/libglimmerfen_frame_counter.so
+	rm -rf $(BUILD)/check-dist-linux && mkdir -p $(BUILD)/check-dist-linux
+	. scripts/xvfb-env.sh && trap glimmerfen_xvfb_stop EXIT && glimmerfen_xvfb_start && \
+	GLIMMERFEN_LINUX_PACKAGE=$(abspath $(DIST_LINUX)) GLIMMERFEN_VERSION=$(VERSION) GLIMMERFEN_REPO=$(CURDIR) \
+	    GLIMMERFEN_E2E_OUT=$(abspath $(BUILD))/check-dist-linux \
+	    timeout 1800 ./$(BUILD)/glimmerfen_e2e --gtest_brief=1 --gtest_filter='LinuxPackage.*'
 
 # The Windows program under Wine in a private Xvfb, driven with xdotool; the package is unzipped
 # into a fresh folder and run from there.

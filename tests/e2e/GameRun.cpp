@@ -30,7 +30,6 @@ std::string Env(const char* name)
     return value;
 }
 
-
 void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 // The frame counter library: named by the environment, or the one built beside this program.
@@ -42,6 +41,28 @@ std::string FrameCounterLibrary()
 }
 
 } // namespace
+
+Area WindowArea(const std::string& window)
+{
+    Area area;
+    std::istringstream lines(Capture("xdotool getwindowgeometry --shell " + window + " 2>/dev/null"));
+    for (std::string line; std::getline(lines, line);) {
+        const auto equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, equals);
+        const int value = std::atoi(line.c_str() + equals + 1);
+        if (key == "X")
+            area.x = value;
+        else if (key == "Y")
+            area.y = value;
+        else if (key == "WIDTH")
+            area.width = value;
+        else if (key == "HEIGHT")
+            area.height = value;
+    }
+    return area;
+}
 
 Launch LaunchUnderTest()
 {

@@ -62,6 +62,12 @@ bool SaveScreenshot(const std::string& pngPath);
 // window of that process or of one it started.
 std::optional<std::string> FindWindow(const std::string& title, pid_t owner = 0, Launch launch = LaunchUnderTest());
 
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// Where a window is on the screen, and its size (all 0 for a window that is gone).
+Area WindowArea(const std::string& window);
+
 // Presses Return in a message box, the way its system accepts a key.
 void PressReturnIn(const std::string& window, Launch launch = LaunchUnderTest());
 

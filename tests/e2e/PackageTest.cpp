@@ -1,48 +1,254 @@
-// The zip of make dist as a player gets it: unpacked into an empty folder of its own, started from
-// there with nothing but what the zip holds (its config.ini with a bordered window, its Shaders),
-// seen drawing frames, and ended with Escape.
+// The zip of make dist as a player gets it. Read as it is (no display needed, make check-dist):
+// one folder named for the version with the files a player needs, Windows line endings in the
+// texts, glimmerfen.exe's manifest, version resource and icon, the DLLs it imports that Windows 7
+// lacks named in the README, and a release tag naming the same version. Then run (make e2e, under
+// Wine): unpacked into an empty folder of its own, started from there with nothing but what the
+// zip holds (its config.ini with a bordered window, its Shaders), seen drawing frames, and ended
+// with Escape.
 #include "GameRun.h"
+#include "PackageFiles.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 namespace {
 
+namespace fs = std::filesystem;
+using e2e::Capture;
 using e2e::GameRun;
 using e2e::Image;
+using e2e::ShellQuote;
 
-struct Area {
-    int x = 0, y = 0, width = 0, height = 0;
+const char* ZipPath()
+{
+    const char* zip = std::getenv("GLIMMERFEN_PACKAGE");
+    return zip && *zip ? zip : nullptr;
+}
+constexpr const char* kNoZip = "GLIMMERFEN_PACKAGE names no zip (make check-dist and make e2e set it to the zip of make dist)";
+
+// What a player needs in the zip's folder.
+const char* const kZipFiles[] = {"glimmerfen.exe", "config.ini", "Shaders/main.hlsl", "Shaders/test.hlsl",
+                                 "Shaders/plain.hlsl", "README.txt", "LICENSE.txt", "licences/Bullet.txt",
+                                 "licences/CORE-MATH.txt", "licences/mingw-w64-runtime.txt",
+                                 "licences/gcc-runtime-library-exception.txt", "licences/GPL-3.txt"};
+
+// The zip unpacked once for the checks that read it.
+struct UnpackedZip {
+    explicit UnpackedZip(const std::string& zip) : file(zip)
+    {
+        int status = -1;
+        unzipLog = Capture("unzip -q " + ShellQuote(zip) + " -d " + ShellQuote(work.Path().string()) + " 2>&1", &status);
+        unzipped = status == 0;
+        top = "glimmerfen-" + e2e::PackageVersion();
+        folder = work.Path() / top;
+    }
+    fs::path file;
+    e2e::TemporaryFolder work{"glimmerfen-zip"};
+    bool unzipped = false;
+    std::string unzipLog, top;
+    fs::path folder;   // where the one folder of the zip should be
+    fs::path Exe() const { return folder / "glimmerfen.exe"; }
 };
 
-// Where the window is on the screen: the shipped config.ini gives it a frame, so its client area
-// is neither at 0, 0 nor 1440 x 900.
-Area WindowArea(const std::string& window)
+const UnpackedZip& Zip()
 {
-    Area area;
-    std::istringstream lines(e2e::Capture("xdotool getwindowgeometry --shell " + window + " 2>/dev/null"));
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto equals = line.find('=');
-        if (equals == std::string::npos)
+    static const UnpackedZip zip(ZipPath());
+    return zip;
+}
+
+// A resource of glimmerfen.exe as its bytes (wrestool, of icoutils); type 24 the manifest, 16 the
+// version, 14 the icon group.
+std::string Resource(const fs::path& exe, int type, const std::string& name = "")
+{
+    return Capture("wrestool -x --raw --type=" + std::to_string(type) + (name.empty() ? "" : " --name=" + name) +
+                   " " + ShellQuote(exe.string()) + " 2>/dev/null");
+}
+
+// The runs of at least four printable UTF-16 characters (the strings of a version resource).
+std::vector<std::string> Utf16Strings(const std::string& bytes)
+{
+    std::vector<std::string> strings;
+    std::string run;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const unsigned char low = bytes[i], high = bytes[i + 1];
+        if (high == 0 && ((low >= 0x20 && low < 0x7f) || low == '\t')) {
+            run += static_cast<char>(low);
             continue;
-        const std::string key = line.substr(0, equals);
-        const int value = std::atoi(line.c_str() + equals + 1);
-        if (key == "X")
-            area.x = value;
-        else if (key == "Y")
-            area.y = value;
-        else if (key == "WIDTH")
-            area.width = value;
-        else if (key == "HEIGHT")
-            area.height = value;
+        }
+        if (run.size() >= 4)
+            strings.push_back(run);
+        run.clear();
     }
-    return area;
+    if (run.size() >= 4)
+        strings.push_back(run);
+    return strings;
+}
+
+uint32_t Little32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+class ZipChecks : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ZipPath()) << kNoZip;
+        ASSERT_TRUE(Zip().unzipped) << "unzip " << Zip().file << " failed:\n" << Zip().unzipLog;
+        ASSERT_TRUE(fs::is_directory(Zip().folder)) << Zip().file << " holds no folder " << Zip().top;
+    }
+};
+
+// gtest names a fixture's tests after the fixture's class: these are the Package suite's.
+using Package = ZipChecks;
+
+TEST_F(Package, ZipHoldsOneFolderNamedForTheVersionWithThePlayersFiles)
+{
+    EXPECT_EQ(Zip().file.filename().string(), Zip().top + "-win64.zip");
+    EXPECT_EQ(e2e::Join(e2e::Entries(Zip().work.Path()), " "), Zip().top) << "the zip's top level";
+    for (const char* file : kZipFiles)
+        EXPECT_TRUE(fs::is_regular_file(Zip().folder / file)) << file << " is not in the zip";
+}
+
+TEST_F(Package, ZipTextsForPlayersEndEveryLineInCrLf)
+{
+    std::vector<fs::path> texts{"README.txt", "LICENSE.txt", "config.ini"};
+    for (const std::string& name : e2e::Entries(Zip().folder / "licences"))
+        texts.push_back(fs::path("licences") / name);
+    for (const fs::path& text : texts) {
+        const std::string bytes = e2e::ReadFile(Zip().folder / text);
+        const long lines = std::count(bytes.begin(), bytes.end(), '\n');
+        long crlf = 0;
+        for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2))
+            ++crlf;
+        // A file with no line ending at all would pass a count of bare line feeds.
+        EXPECT_TRUE(lines > 0 && crlf == lines) << text << ": " << crlf << " of " << lines << " lines end in CR LF";
+    }
+    const std::vector<std::string> readme = e2e::Lines(e2e::ReadFile(Zip().folder / "README.txt"));
+    EXPECT_TRUE(!readme.empty() && readme.front() == "Glimmerfen " + e2e::PackageVersion() + "\r")
+        << "README.txt does not start with Glimmerfen " << e2e::PackageVersion();
+}
+
+TEST_F(Package, ZipProgramCarriesOneManifestForPerMonitorDpiSupportedWindowsAndAsInvoker)
+{
+    const std::string manifest = Resource(Zip().Exe(), 24, "1");
+    ASSERT_FALSE(manifest.empty()) << "glimmerfen.exe has no application manifest";
+    for (const std::string& want :
+         {std::string(R"(<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>)"),
+          std::string(R"(<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>)"),
+          std::string(R"(level="asInvoker")"),
+          // Windows 7, 8, 8.1, 10 and 11
+          std::string("{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"), std::string("{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"),
+          std::string("{1f676c76-80e1-4239-95bb-83d0f6d0da78}"), std::string("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"),
+          "version=\"" + e2e::PackageVersion() + ".0\""})
+        EXPECT_NE(manifest.find(want), std::string::npos) << "the manifest lacks " << want;
+    // A second manifest (a toolchain's default one) would make Windows refuse to start it.
+    const std::string listing = Capture("wrestool -l --type=24 " + ShellQuote(Zip().Exe().string()) + " 2>/dev/null");
+    EXPECT_EQ(e2e::Lines(listing).size(), 1u) << "glimmerfen.exe's manifests:\n" << listing;
+}
+
+TEST_F(Package, ZipProgramCarriesTheProjectsVersion)
+{
+    const std::string resource = Resource(Zip().Exe(), 16);
+    ASSERT_FALSE(resource.empty()) << "glimmerfen.exe has no version resource";
+    // Its strings are UTF-16, each key followed by its value.
+    const std::vector<std::string> strings = Utf16Strings(resource);
+    const std::string version = e2e::PackageVersion();
+    struct Pair {
+        std::string key, value;
+        bool prefix;
+    };
+    for (const Pair& pair : {Pair{"ProductName", "Glimmerfen", false}, Pair{"FileVersion", version, false},
+                             Pair{"ProductVersion", version, false}, Pair{"OriginalFilename", "glimmerfen.exe", false},
+                             Pair{"FileDescription", "Glimmerfen, ", true}}) {
+        const auto key = std::find(strings.begin(), strings.end(), pair.key);
+        const bool found = key != strings.end() && key + 1 != strings.end() &&
+                           (pair.prefix ? (key + 1)->rfind(pair.value, 0) == 0 : *(key + 1) == pair.value);
+        EXPECT_TRUE(found) << "the version resource lacks " << pair.key << " " << pair.value << " (has: "
+                           << e2e::Join(strings, "|") << ")";
+    }
+    // The numeric version (VS_FIXEDFILEINFO, after its signature FEEF04BD and structure version
+    // 1.0): major.minor, then patch.0.
+    int major = 0, minor = 0, patch = 0;
+    char dot = 0;
+    std::istringstream(version) >> major >> dot >> minor >> dot >> patch;
+    const size_t fixed = resource.find("\xbd\x04\xef\xfe");
+    ASSERT_NE(fixed, std::string::npos) << "the version resource has no fixed file information";
+    ASSERT_LE(fixed + 16, resource.size());
+    EXPECT_EQ(Little32(resource, fixed + 4), 0x00010000u) << "the fixed file information's structure version";
+    EXPECT_EQ(Little32(resource, fixed + 8), static_cast<uint32_t>(major << 16 | minor))
+        << "the file version's major.minor, for " << version;
+    EXPECT_EQ(Little32(resource, fixed + 12), static_cast<uint32_t>(patch << 16)) << "the file version's patch.0, for "
+                                                                                  << version;
+}
+
+TEST_F(Package, ZipProgramCarriesItsIconFrom16To256Pixels)
+{
+    // The icon group: reserved, type, count, then 14 bytes per image (width first, 0 for 256).
+    const std::string group = Resource(Zip().Exe(), 14);
+    ASSERT_GE(group.size(), 6u) << "glimmerfen.exe has no icon";
+    const int count = static_cast<unsigned char>(group[4]) | static_cast<unsigned char>(group[5]) << 8;
+    EXPECT_GE(count, 4) << "glimmerfen.exe's icon group has " << count << " images, not 16 to 256 pixels";
+    std::vector<int> widths;
+    for (int i = 0; i < count && 6 + 14 * (i + 1) <= static_cast<int>(group.size()); ++i) {
+        const int width = static_cast<unsigned char>(group[6 + 14 * i]);
+        widths.push_back(width == 0 ? 256 : width);
+    }
+    for (int want : {16, 256})
+        EXPECT_NE(std::find(widths.begin(), widths.end(), want), widths.end())
+            << "glimmerfen.exe's icon has no " << want << " pixel image";
+}
+
+TEST_F(Package, ZipProgramsImportsThatWindows7LacksAreNamedInTheReadme)
+{
+    // The oldest Windows the manifest names is 7 SP1: these DLLs come with it (Direct3D 11 and
+    // DXGI since SP1). Any other import is a requirement the player has to be told of.
+    const std::vector<std::string> withWindows7{"kernel32.dll", "user32.dll", "gdi32.dll", "shlwapi.dll",
+                                               "msvcrt.dll",   "d3d11.dll",  "dxgi.dll",  "xinput9_1_0.dll"};
+    auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    };
+    const std::string readme = lower(e2e::ReadFile(Zip().folder / "README.txt"));
+    std::vector<std::string> imports;
+    for (const std::string& line :
+         e2e::Lines(Capture("x86_64-w64-mingw32-objdump -p " + ShellQuote(Zip().Exe().string()) + " 2>/dev/null")))
+        if (line.rfind("\tDLL Name: ", 0) == 0)
+            imports.push_back(line.substr(11));
+    ASSERT_FALSE(imports.empty()) << "glimmerfen.exe imports no DLLs (objdump read nothing)";
+    for (const std::string& dll : imports) {
+        if (std::find(withWindows7.begin(), withWindows7.end(), lower(dll)) == withWindows7.end()) {
+            EXPECT_NE(readme.find(lower(dll)), std::string::npos)
+                << "glimmerfen.exe imports " << dll << ", which Windows 7 lacks and README.txt does not name";
+        }
+    }
+}
+
+// A release is its version tagged: a tag on this commit that names another version is a mistake.
+TEST_F(Package, ZipVersionIsTheReleaseTagsOfThisCommit)
+{
+    const char* repo = std::getenv("GLIMMERFEN_REPO");
+    ASSERT_TRUE(repo && *repo) << "GLIMMERFEN_REPO names no repository";
+    int status = -1;
+    const std::string tags = Capture("git -C " + ShellQuote(repo) + " tag --points-at HEAD 'v*' 2>&1", &status);
+    ASSERT_EQ(status, 0) << "git could not list the tags of " << repo << ":\n" << tags;
+    const std::vector<std::string> names = e2e::Lines(tags);
+    if (!names.empty()) {
+        EXPECT_NE(std::find(names.begin(), names.end(), "v" + e2e::PackageVersion()), names.end())
+            << "this commit is tagged " << e2e::Join(names, " ") << ", but the project's version is "
+            << e2e::PackageVersion();
+    }
 }
 
 // The input display paints a held key pure blue; nothing else on screen is.
-long HeldKeyPixels(const Image& image, const Area& area)
+long HeldKeyPixels(const Image& image, const e2e::Area& area)
 {
     long count = 0;
     for (int y = area.y; y < area.y + area.height; ++y)
@@ -52,28 +258,24 @@ long HeldKeyPixels(const Image& image, const Area& area)
     return count;
 }
 
-TEST(Package, RunsFromAFreshFolderDrawsFramesAndEscapeEndsItWithCodeZero)
+TEST_F(Package, RunsFromAFreshFolderDrawsFramesAndEscapeEndsItWithCodeZero)
 {
-    const char* zip = std::getenv("GLIMMERFEN_PACKAGE");
-    ASSERT_TRUE(zip && *zip) << "GLIMMERFEN_PACKAGE names no zip (make e2e sets it to the zip of make dist)";
     GameRun::Options options;
     options.name = "package";
-    options.package = zip;
+    options.package = ZipPath();
     GameRun run(options);
 
-    namespace fs = std::filesystem;
     // The zip's one folder is named as the zip, without the platform.
-    std::string name = fs::path(zip).stem().string();
+    std::string name = fs::path(ZipPath()).stem().string();
     name = name.substr(0, name.rfind("-win64"));
-    EXPECT_EQ(fs::path(run.Folder()).filename().string(), name) << "the folder in " << zip;
-    for (const char* file : {"glimmerfen.exe", "config.ini", "Shaders/main.hlsl", "Shaders/test.hlsl",
-                             "Shaders/plain.hlsl", "README.txt", "LICENSE.txt", "licences/Bullet.txt", "licences/CORE-MATH.txt",
-                             "licences/mingw-w64-runtime.txt", "licences/gcc-runtime-library-exception.txt",
-                             "licences/GPL-3.txt"})
-        EXPECT_TRUE(fs::is_regular_file(fs::path(run.Folder()) / file)) << file << " is not in " << zip;
+    EXPECT_EQ(fs::path(run.Folder()).filename().string(), name) << "the folder in " << ZipPath();
+    for (const char* file : kZipFiles)
+        EXPECT_TRUE(fs::is_regular_file(fs::path(run.Folder()) / file)) << file << " is not in " << ZipPath();
 
     ASSERT_TRUE(run.WaitForMainWindow()) << "no window titled Glimmerfen; log:\n" << run.Log();
-    const Area area = WindowArea(run.Window());
+    // The shipped config.ini gives the window a frame, so its client area is neither at 0, 0 nor
+    // 1440 x 900.
+    const e2e::Area area = e2e::WindowArea(run.Window());
     ASSERT_GT(area.width, 0) << "no geometry for window " << run.Window();
 
     // Frames drawn, seen through the input display: the bound W key turns blue while it is held
