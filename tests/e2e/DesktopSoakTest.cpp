@@ -388,6 +388,12 @@ TEST(DesktopSoak, ProgramUnderTestLastsUnderRandomInput)
     // With a window manager the focus is asked of it, as a click on the window would.
     run.Xdotool("windowactivate " + run.Window());
     EXPECT_TRUE(WaitUntilActive(run.Window())) << "active: " << ActiveWindow();
+    // The soak starts with the first frame: on a loaded machine Wine's start-up (the device, the
+    // shaders) takes a while after the window shows, and is no hang.
+    if (!run.WaitForFrames(1)) {
+        Say(name + ": FAIL no frame; log: " + out + "/soak.log");
+        FAIL() << "no frame drawn; log:\n" << run.Log();
+    }
     pid_t pid = run.ProgramPid();
     for (int look = 0; look < 50 && pid == 0 && run.WaitForFrames(1, kHang); ++look)
         pid = run.ProgramPid();
