@@ -321,7 +321,7 @@ TEST_F(LinuxPackage, EachLibraryTheProgramNeedsIsNamedInBothReadmesWithTheGlibcI
         EXPECT_LE(VersionNumbers(glibc->second), VersionNumbers(named[1].str()))
             << "the program needs " << glibc->second << ", but " << readme << " says glibc " << named[1] << " or later";
     }
-    std::cout << "[ linux    ] the program needs " << glibc->second << " or later; the packages it needs, each named in both READMEs:"
+    std::cout << "[ linux    ] the program needs " << glibc->second << " or later and the packages"
               << packages << "\n";
 }
 
