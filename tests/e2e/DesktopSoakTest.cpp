@@ -11,7 +11,7 @@
 // runs do not soak), GLIMMERFEN_SOAK_SEED (empty: a new seed, printed so that the run can be
 // repeated), GLIMMERFEN_SOAK_GROWTH_FROM (default 5), and those of GameRun.h.
 #include "Desktop.h"
-#include "GameRun.h"
+#include "Scene.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
@@ -32,15 +32,7 @@ using namespace e2e;
 using namespace std::chrono_literals;
 
 // Borderless 1440 x 900 at 0, 0: the other program's window, right of it, hides none of it.
-const char kSoakConfig[] = R"([display]
-WindowWidth=1440
-WindowHeight=900
-WindowX=0
-WindowY=0
-Borderless=1
-[game]
-Debug=0
-)";
+const std::string kSoakConfig = std::string(kWindowConfig) + "[game]\nDebug=0\n";
 
 // A game that draws no frame for this long has hung.
 constexpr auto kHang = 10s;

@@ -45,32 +45,6 @@ bool AltTabTo(GameRun& run, const std::string& target)
     return WaitUntilActive(target);
 }
 
-// The client area of a window on the screen.
-struct Area {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-Area ClientArea(const std::string& window)
-{
-    Area area;
-    std::istringstream lines(Capture("xwininfo -id " + window + " 2>/dev/null"));
-    for (std::string line; std::getline(lines, line);) {
-        const auto colon = line.find(':');
-        if (colon == std::string::npos)
-            continue;
-        const std::string key = line.substr(0, colon);
-        const int value = std::atoi(line.c_str() + colon + 1);
-        if (key.find("Absolute upper-left X") != std::string::npos)
-            area.x = value;
-        else if (key.find("Absolute upper-left Y") != std::string::npos)
-            area.y = value;
-        else if (key.find("Width") != std::string::npos)
-            area.width = value;
-        else if (key.find("Height") != std::string::npos)
-            area.height = value;
-    }
-    return area;
-}
-
 // A point of the 1440 x 900 picture where it shows in a client area of another size: Wine
 // stretches the picture into a framed window's smaller client area.
 ScreenPoint InArea(const Area& area, ScreenPoint p)
@@ -207,7 +181,7 @@ TEST_P(DesktopTap, LeavesTheGameDrawingAndTakingKeys)
     const std::string key = GetParam();
     auto run = Start("tap-" + key, kFramedConfig);
     ASSERT_TRUE(run->WaitForFrames(30, kFrozen)) << run->Log();
-    const Area area = ClientArea(run->Window());
+    const Area area = WindowArea(run->Window());
     const ScreenPoint w = InArea(area, kKeyW);
     Image shot;
     ASSERT_TRUE(run->WaitFor("ready", [w](const Image& i) { return Is(i, w, kWhite); }, shot)) << Seen(shot, w);
@@ -297,7 +271,7 @@ std::optional<ScreenPoint> CloseButton(const std::string& window)
             break;
         frame = parent[1];
     }
-    const Area client = ClientArea(window);
+    const Area client = WindowArea(window);
     // "0x20027c (has no name): ()  12x12+1418+3  +1421+6": size, place in its parent, place on the screen.
     const std::regex child(R"(0x[0-9a-f]+ .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$)");
     std::optional<ScreenPoint> best;
@@ -406,7 +380,7 @@ TEST_F(Desktop, FullScreenStartsWithTheCameraLevel)
     std::cout << "[ full screen ] " << shot.width << " x " << shot.height << ", " << box.Describe() << std::endl;
     EXPECT_TRUE(Level(box)) << box.Describe() << " in " << shot.path;
     const std::string window = FindWindow("Glimmerfen").value_or("");
-    EXPECT_EQ(ClientArea(window).width, shot.width) << "the window does not fill the screen";
+    EXPECT_EQ(WindowArea(window).width, shot.width) << "the window does not fill the screen";
     run.Xdotool("windowactivate --sync " + window);
     Quit(run);
 }

@@ -45,20 +45,20 @@ std::string FrameCounterLibrary()
 Area WindowArea(const std::string& window)
 {
     Area area;
-    std::istringstream lines(Capture("xdotool getwindowgeometry --shell " + window + " 2>/dev/null"));
+    std::istringstream lines(Capture("xwininfo -id " + window + " 2>/dev/null"));
     for (std::string line; std::getline(lines, line);) {
-        const auto equals = line.find('=');
-        if (equals == std::string::npos)
+        const auto colon = line.find(':');
+        if (colon == std::string::npos)
             continue;
-        const std::string key = line.substr(0, equals);
-        const int value = std::atoi(line.c_str() + equals + 1);
-        if (key == "X")
+        const std::string key = line.substr(0, colon);
+        const int value = std::atoi(line.c_str() + colon + 1);
+        if (key.find("Absolute upper-left X") != std::string::npos)
             area.x = value;
-        else if (key == "Y")
+        else if (key.find("Absolute upper-left Y") != std::string::npos)
             area.y = value;
-        else if (key == "WIDTH")
+        else if (key.find("Width") != std::string::npos)
             area.width = value;
-        else if (key == "HEIGHT")
+        else if (key.find("Height") != std::string::npos)
             area.height = value;
     }
     return area;

@@ -65,7 +65,7 @@ std::optional<std::string> FindWindow(const std::string& title, pid_t owner = 0,
 struct Area {
     int x = 0, y = 0, width = 0, height = 0;
 };
-// Where a window is on the screen, and its size (all 0 for a window that is gone).
+// Where a window (its client area) is on the screen, and its size (all 0 for a window that is gone).
 Area WindowArea(const std::string& window);
 
 // Presses Return in a message box, the way its system accepts a key.

@@ -14,16 +14,15 @@ namespace e2e {
 
 constexpr int kWidth = 1440, kHeight = 900;
 
-inline const char kConfig[] = R"([display]
+// The window the checks expect; the game's settings follow it.
+inline const char kWindowConfig[] = R"([display]
 WindowWidth=1440
 WindowHeight=900
 WindowX=0
 WindowY=0
 Borderless=1
-[game]
-Debug=0
-CameraWobble=0
 )";
+inline const std::string kConfig = std::string(kWindowConfig) + "[game]\nDebug=0\nCameraWobble=0\n";
 
 // A point of the input display: layout units (u, v) from a picture's origin at anchor (ax, ay),
 // 2200 pixels per unit; the anchor's y grows downward, the layout's upward.
