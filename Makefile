@@ -109,7 +109,7 @@ soak-desktop: build build-win
 soak-desktop-short:
 	$(MAKE) soak-desktop SOAK_MINUTES=2 SOAK_SEED=12345 SOAK_GROWTH_FROM=0
 
-# The Windows program (mingw-w64 cross build, static, Bullet from the cached Windows build).
+# The Windows program (mingw-w64 cross build, static, with its own build of third_party/bullet).
 build-win: deps
 	cmake --preset mingw > /dev/null
 	cmake --build --preset mingw -j $(JOBS)

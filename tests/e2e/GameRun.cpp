@@ -76,7 +76,10 @@ const char* Name(Launch launch) { return launch == Launch::Native ? "native" : "
 
 std::string Describe(const Rgb& c)
 {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    // Streamed rather than joined with +: GCC 12 at -O3 warns (falsely) on the joined form.
+    std::ostringstream text;
+    text << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+    return text.str();
 }
 
 bool Near(const Rgb& a, const Rgb& b, int tolerance)
