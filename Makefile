@@ -193,9 +193,10 @@ replay-bench: build build-win
 # Everything, two targets at a time: while one target drives a game (one core), another builds
 # or tests beside it. The packages come first, alone (apt takes one lock). Wine's prefix takes one
 # program at a time and the Windows build's run clears the shared journals, so the targets that run
-# under Wine go one after the other, and the native run after the Windows one. Each target's
-# output is printed whole when it ends.
-TEST_TARGETS := unit unit-windows asan memcheck fuzz-short soak-short build-win-clang e2e e2e-native journals-across soak-desktop-short check-dist check-dist-linux
+# under Wine go one after the other, and the native run after the Windows one. That chain is the
+# longest, so its targets are named first (make starts what it needs first); the other builds and
+# checks fill the second place beside it. Each target's output is printed whole when it ends.
+TEST_TARGETS := unit-windows unit e2e e2e-native journals-across soak-desktop-short asan memcheck soak-short fuzz-short build-win-clang check-dist check-dist-linux
 test:
 	@$(MAKE) --no-print-directory deps
 	@$(MAKE) --no-print-directory -j2 --output-sync=target TEST_ORDER=1 $(TEST_TARGETS)
