@@ -85,7 +85,7 @@ fuzz: build-fuzz
 # The short pass of make test, with fixed seeds so that a run of make test is repeatable (make fuzz
 # and make soak draw new seeds: 0 asks libFuzzer for one).
 fuzz-short:
-	$(MAKE) fuzz FUZZ_RUNS=20000 FUZZ_SEED=1
+	$(MAKE) fuzz FUZZ_RUNS=20000 FUZZ_SEED=1 TEST_ORDER=
 
 SOAK_FRAMES ?= 100000
 soak: build-asan
@@ -93,7 +93,7 @@ soak: build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ./$(ASAN)/glimmerfen_soak $(SOAK_FRAMES) $(SOAK_SEED)
 
 soak-short:
-	$(MAKE) soak SOAK_FRAMES=10000 SOAK_SEED=12345
+	$(MAKE) soak SOAK_FRAMES=10000 SOAK_SEED=12345 TEST_ORDER=
 
 # Each real program on a desktop (Xvfb with openbox), both at the same time, each on its own, under
 # seeded random input from xdotool (the end-to-end runner's DesktopSoak test): memory every minute,
@@ -107,7 +107,7 @@ soak-desktop: build build-win
 # The pass of make test: two minutes of each program with a fixed seed; crash, hang and exit code
 # only (see README: the first minutes' memory is the program warming up).
 soak-desktop-short:
-	$(MAKE) soak-desktop SOAK_MINUTES=2 SOAK_SEED=12345 SOAK_GROWTH_FROM=0
+	$(MAKE) soak-desktop SOAK_MINUTES=2 SOAK_SEED=12345 SOAK_GROWTH_FROM=0 TEST_ORDER=
 
 # The Windows program (mingw-w64 cross build, static, with its own build of third_party/bullet).
 build-win: deps
@@ -200,7 +200,10 @@ TEST_TARGETS := unit-windows unit e2e e2e-native journals-across soak-desktop-sh
 test:
 	@$(MAKE) --no-print-directory deps
 	@$(MAKE) --no-print-directory -j2 --output-sync=target TEST_ORDER=1 $(TEST_TARGETS)
+# (TEST_ORDER is make test's alone: the short passes hand their make an empty one.)
 ifdef TEST_ORDER
+# The two builds the chain needs go first; the others wait for them.
+build-game build-asan build-fuzz build-win-clang fuzz-short: | build build-win
 e2e: | unit-windows
 e2e-native: | e2e
 journals-across: | e2e e2e-native

@@ -27,6 +27,15 @@ const std::string kFramedConfig = [] {
 // A game that has stopped drawing is told from a slow one by this long a pause in its frames.
 constexpr auto kFrozen = 30s;
 
+// For a failure's message: every window titled Glimmerfen, hidden ones too, with its process.
+std::string TitledWindowsAndOwners()
+{
+    std::string lines;
+    for (const std::string& window : WindowsTitled("Glimmerfen", false))
+        lines += window + " " + OwnerOf(window) + "\n";
+    return lines;
+}
+
 // Alt+Tab to `target`, as a player switches. openbox's window cycling takes the keyboard and the
 // pointer for itself and gives up when it cannot have them at that moment (a button held on the
 // game, a slow machine), and a player would press Alt+Tab again: so do we, twice. Should it still
@@ -68,9 +77,7 @@ protected:
             run->Xdotool("windowactivate --sync " + run->Window());
             EXPECT_TRUE(WaitUntilActive(run->Window()))
                 << "window " << run->Window() << " of the run's process " << run->Pid() << ", active: "
-                << ActiveWindow() << "; windows named Glimmerfen and their processes:\n"
-                << Capture("for w in $(xdotool search --name '^Glimmerfen$' 2>/dev/null); do "
-                           "echo \"$w $(xdotool getwindowpid $w 2>/dev/null)\"; done");
+                << ActiveWindow() << "; windows named Glimmerfen and their processes:\n" << TitledWindowsAndOwners();
         }
         return run;
     }

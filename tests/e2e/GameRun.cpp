@@ -169,9 +169,7 @@ pid_t Parent(pid_t pid)
 // closing, is not.
 bool OwnedBy(const std::string& window, pid_t process)
 {
-    int status = -1;
-    const std::string owner = Capture("xdotool getwindowpid " + window + " 2>/dev/null", &status);
-    pid_t pid = status == 0 ? static_cast<pid_t>(std::atol(owner.c_str())) : 0;
+    pid_t pid = static_cast<pid_t>(std::atol(OwnerOf(window).c_str()));
     while (pid > 1 && pid != process)
         pid = Parent(pid);
     return pid == process;
@@ -179,14 +177,31 @@ bool OwnedBy(const std::string& window, pid_t process)
 
 } // namespace
 
+std::vector<std::string> WindowsTitled(const std::string& title, bool onlyVisible)
+{
+    std::istringstream ids(Capture(std::string("xdotool search ") + (onlyVisible ? "--onlyvisible " : "") + "--name " +
+                                   ShellQuote("^" + title + "$") + " 2>/dev/null"));
+    std::vector<std::string> windows;
+    for (std::string id; ids >> id;)
+        windows.push_back(id);
+    return windows;
+}
+
+std::string OwnerOf(const std::string& window)
+{
+    std::string owner = Capture("xdotool getwindowpid " + window + " 2>/dev/null");
+    while (!owner.empty() && owner.back() == '\n')
+        owner.pop_back();
+    return owner;
+}
+
 std::optional<std::string> FindWindow(const std::string& title, pid_t owner, Launch launch)
 {
     auto ours = [owner](const std::string& window) { return owner <= 0 || OwnedBy(window, owner); };
-    std::istringstream ids(Capture("xdotool search --onlyvisible --name " + ShellQuote("^" + title + "$") + " 2>/dev/null"));
     std::string id;
-    while (ids >> id) {
-        if (ours(id))
-            return id;
+    for (const std::string& mapped : WindowsTitled(title, true)) {
+        if (ours(mapped))
+            return mapped;
     }
     // SDL's message boxes type their title "UTF-8", which this xdotool cannot read; the X
     // server's own window tree names them all. Under Wine it would also name windows xdotool

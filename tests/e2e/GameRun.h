@@ -58,6 +58,11 @@ Image Screenshot(const std::string& name);
 // Saves a screenshot of the whole screen as a PNG file; false when it could not.
 bool SaveScreenshot(const std::string& pngPath);
 
+// The windows of that exact title (only those mapped, or also the hidden ones), and the process a
+// window names as its owner ("" when it names none).
+std::vector<std::string> WindowsTitled(const std::string& title, bool onlyVisible);
+std::string OwnerOf(const std::string& window);
+
 // The window of that exact title, if one is mapped; with an owner (a GameRun's process), only a
 // window of that process or of one it started.
 std::optional<std::string> FindWindow(const std::string& title, pid_t owner = 0, Launch launch = LaunchUnderTest());
