@@ -85,7 +85,7 @@ fuzz: build-fuzz
 # The short pass of make test, with fixed seeds so that a run of make test is repeatable (make fuzz
 # and make soak draw new seeds: 0 asks libFuzzer for one).
 fuzz-short:
-	$(MAKE) fuzz FUZZ_RUNS=20000 FUZZ_SEED=1 TEST_ORDER=
+	$(MAKE) fuzz FUZZ_RUNS=20000 FUZZ_SEED=1
 
 SOAK_FRAMES ?= 100000
 soak: build-asan
@@ -93,7 +93,7 @@ soak: build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ./$(ASAN)/glimmerfen_soak $(SOAK_FRAMES) $(SOAK_SEED)
 
 soak-short:
-	$(MAKE) soak SOAK_FRAMES=10000 SOAK_SEED=12345 TEST_ORDER=
+	$(MAKE) soak SOAK_FRAMES=10000 SOAK_SEED=12345
 
 # Each real program on a desktop (Xvfb with openbox), both at the same time, each on its own, under
 # seeded random input from xdotool (the end-to-end runner's DesktopSoak test): memory every minute,
@@ -107,7 +107,7 @@ soak-desktop: build build-win
 # The pass of make test: two minutes of each program with a fixed seed; crash, hang and exit code
 # only (see README: the first minutes' memory is the program warming up).
 soak-desktop-short:
-	$(MAKE) soak-desktop SOAK_MINUTES=2 SOAK_SEED=12345 SOAK_GROWTH_FROM=0 TEST_ORDER=
+	$(MAKE) soak-desktop SOAK_MINUTES=2 SOAK_SEED=12345 SOAK_GROWTH_FROM=0
 
 # The Windows program (mingw-w64 cross build, static, with its own build of third_party/bullet).
 build-win: deps
@@ -190,26 +190,11 @@ REPLAY_BENCH_ROUNDS ?= 3
 replay-bench: build build-win
 	bash scripts/e2e.sh replay-bench $(WIN) $(BUILD) $(REPLAY_BENCH_JOURNAL) $(REPLAY_BENCH_ROUNDS)
 
-# Everything, two targets at a time: while one target drives a game (one core), another builds
-# or tests beside it. The packages come first, alone (apt takes one lock). Wine's prefix takes one
-# program at a time and the Windows build's run clears the shared journals, so the targets that run
-# under Wine go one after the other, and the native run after the Windows one. That chain is the
-# longest, so its targets are named first (make starts what it needs first); the other builds and
-# checks fill the second place beside it. Each target's output is printed whole when it ends.
-TEST_TARGETS := unit-windows unit e2e e2e-native journals-across soak-desktop-short asan memcheck soak-short fuzz-short build-win-clang check-dist check-dist-linux
-test:
-	@$(MAKE) --no-print-directory deps
-	@$(MAKE) --no-print-directory -j2 --output-sync=target TEST_ORDER=1 $(TEST_TARGETS)
-# (TEST_ORDER is make test's alone: the short passes hand their make an empty one.)
-ifdef TEST_ORDER
-# The two builds the chain needs go first; the others wait for them.
-build-game build-asan build-fuzz build-win-clang fuzz-short: | build build-win
-e2e: | unit-windows
-e2e-native: | e2e
-journals-across: | e2e e2e-native
-soak-desktop-short: build build-win | journals-across
-soak-short: build-asan
-endif
+# Everything, one target after another. Two at a time was tried: the builds beside the Windows
+# build's end-to-end run left Wine a third of a core, its journal check alone then took half an hour,
+# and the whole was no shorter (see the README).
+TEST_TARGETS := unit unit-windows asan memcheck fuzz-short soak-short build-win-clang e2e e2e-native journals-across soak-desktop-short check-dist check-dist-linux
+test: $(TEST_TARGETS)
 
 # The game from the repository root (config.ini and Shaders/ are found there): on the current
 # display, or with no display in a private Xvfb with a short scripted demo and a screenshot.

@@ -69,11 +69,11 @@ case $mode in
         desktop=$(glimmerfen_e2e_pass_filter desktop "$runner" --gtest_filter="-$own" "$@")
         if [ -n "$bare" ]; then
             echo "[e2e] the $mode game on the bare X server"
-            GLIMMERFEN_README_SHOT=$readme_shot timeout 1800 "$runner" --gtest_brief=1 "$@" "$bare" || status=1
+            GLIMMERFEN_README_SHOT=$readme_shot timeout 3600 "$runner" --gtest_brief=1 "$@" "$bare" || status=1
         fi
         if [ -n "$desktop" ]; then
             echo "[e2e] the $mode game on a desktop (openbox)"
-            glimmerfen_desktop_run "$out/openbox.log" timeout 1800 "$runner" --gtest_brief=1 "$@" "$desktop" || status=1
+            glimmerfen_desktop_run "$out/openbox.log" timeout 3600 "$runner" --gtest_brief=1 "$@" "$desktop" || status=1
         fi ;;
 esac
 exit $status
