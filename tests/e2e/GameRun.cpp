@@ -247,26 +247,7 @@ GameRun::GameRun(Options options) : options_(std::move(options))
     logPath_ = out_ + "/" + options_.name + ".log";
     fs::remove(FrameCountPath());
     std::string exe = program_.exe;
-    if (!options_.package.empty()) {
-        // Nowhere near the repository or the other runs' folders, as a player's download folder.
-        const fs::path base = std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-        std::string pattern = (base / "glimmerfen-package.XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a folder from " + pattern + ": " + std::strerror(errno));
-        unpacked_ = pattern;
-        int status = -1;
-        const std::string listing =
-            Capture("unzip -o " + ShellQuote(options_.package) + " -d " + ShellQuote(unpacked_) + " 2>&1", &status);
-        if (status != 0)
-            throw std::runtime_error("unzip " + options_.package + " failed:\n" + listing);
-        // The zip holds one folder (glimmerfen-<version>), so that unzipping makes no mess.
-        const std::vector<fs::path> top{fs::directory_iterator(unpacked_), fs::directory_iterator()};
-        if (top.size() != 1 || !fs::is_directory(top.front()))
-            throw std::runtime_error(options_.package + " does not hold exactly one folder:\n" + listing);
-        folder_ = top.front().string();
-        exe = folder_ + "/glimmerfen.exe";
-        program_.exe = exe;
-    } else if (!options_.folder.empty()) {
+    if (!options_.folder.empty()) {
         folder_ = options_.folder;
     } else {
         folder_ = out_ + "/" + options_.name;
@@ -342,10 +323,6 @@ GameRun::~GameRun()
             kill(-pid_, SIGKILL);
             WaitForExit(std::chrono::seconds(10));
         }
-    }
-    if (!unpacked_.empty()) {
-        std::error_code ignored;
-        fs::remove_all(unpacked_, ignored);
     }
 }
 

@@ -95,10 +95,6 @@ public:
         // (e.g. "+msgbox" to read message box texts) rather than dropping this one. The native
         // build's frames are counted by a preloaded library instead.
         std::string wineDebug = kCountFrames;
-        // A zip as players get it: unpacked into a fresh temporary folder, and the glimmerfen.exe
-        // in the zip's one folder started there with its own config.ini and Shaders (config and
-        // prepareShaders unused).
-        std::string package;
         // Runs a copy of the program under this file name in the working folder, so that Wine's
         // per-program settings (AppDefaults, keyed by the file name) apply to this run alone.
         std::string exeName;
@@ -116,7 +112,7 @@ public:
     };
     static constexpr const char* kCountFrames = "-all,+dxgi";
     explicit GameRun(Options options);
-    ~GameRun();   // ends the run (by its process group) if it is still going; removes a package's folder
+    ~GameRun();   // ends the run (by its process group) if it is still going
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
 
@@ -173,7 +169,6 @@ private:
     Program program_;
     std::string out_;
     std::string folder_, logPath_, window_;
-    std::string unpacked_;   // a package's temporary folder (folder_ is the zip's folder in it)
     pid_t pid_ = -1;
     std::optional<int> exitCode_;
     // How far the log has been scanned for Present traces, and what was counted there; the tail

@@ -260,17 +260,21 @@ long HeldKeyPixels(const Image& image, const e2e::Area& area)
 
 TEST_F(Package, RunsFromAFreshFolderDrawsFramesAndEscapeEndsItWithCodeZero)
 {
-    GameRun::Options options;
-    options.name = "package";
-    options.package = ZipPath();
-    GameRun run(options);
-
+    // Unpacked again, as a player's download, so that nothing the other checks did is in it.
+    const UnpackedZip fresh(ZipPath());
+    ASSERT_TRUE(fresh.unzipped) << fresh.unzipLog;
     // The zip's one folder is named as the zip, without the platform.
     std::string name = fs::path(ZipPath()).stem().string();
     name = name.substr(0, name.rfind("-win64"));
-    EXPECT_EQ(fs::path(run.Folder()).filename().string(), name) << "the folder in " << ZipPath();
+    ASSERT_EQ(fresh.top, name) << "the folder in " << ZipPath();
     for (const char* file : kZipFiles)
-        EXPECT_TRUE(fs::is_regular_file(fs::path(run.Folder()) / file)) << file << " is not in " << ZipPath();
+        EXPECT_TRUE(fs::is_regular_file(fresh.folder / file)) << file << " is not in " << ZipPath();
+
+    GameRun::Options options;
+    options.name = "package";
+    options.folder = fresh.folder.string();
+    options.program = e2e::Program{e2e::Launch::Wine, fresh.Exe().string()};
+    GameRun run(options);
 
     ASSERT_TRUE(run.WaitForMainWindow()) << "no window titled Glimmerfen; log:\n" << run.Log();
     // The shipped config.ini gives the window a frame, so its client area is neither at 0, 0 nor
