@@ -214,7 +214,7 @@ bench: build build-win
 	    ./$(BUILD)/glimmerfen_bench_clibrary --benchmark_filter='Frame_(WholeFrame|BulletTick|BulletTickMovingPlatforms)/'; \
 	    ./$(BUILD)/glimmerfen_bench --benchmark_filter='Frame_(WholeFrame|BulletTick|BulletTickMovingPlatforms)/'; \
 	done
-	bash scripts/device-bench.sh $(WIN)
+	bash scripts/e2e.sh device-bench $(WIN) $(BUILD)
 
 # The native program's frame rate beside a plain GL clear-and-swap loop, and its time to the
 # first frame (on the display, or in a private Xvfb).

@@ -11,9 +11,13 @@
 #       the sessions the two runs above left in BUILD/journals, replayed across the builds
 #   scripts/e2e.sh replay-bench BUILD_WIN BUILD JOURNAL ROUNDS
 #       both programs timed replaying one session (not a test)
+#   scripts/e2e.sh device-bench BUILD_WIN BUILD [TURNS [SECONDS [ROUNDS]]]
+#       the Windows build's frame beside the device's floors under Wine (not a test): TURNS turns
+#       (default 3) of ROUNDS rounds (3) of SECONDS per sample (1), on the current display when
+#       one answers
 #
 # Screenshots, logs and the working folders stay in BUILD_WIN/e2e, BUILD/e2e-native,
-# BUILD/journals/across and BUILD/replay-bench.
+# BUILD/journals/across, BUILD/replay-bench and BUILD/device-bench.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mode=$1
@@ -33,7 +37,7 @@ export GLIMMERFEN_REPO=$repo
 # Each build's recorded session is left here for the other builds to replay.
 export GLIMMERFEN_JOURNALS=$build/journals
 # Suites that have make targets of their own.
-own='JournalsAcross.*:ReplayBench.*:DesktopSoak.*:LinuxPackage.*'
+own='JournalsAcross.*:ReplayBench.*:DeviceBench.*:DesktopSoak.*:LinuxPackage.*'
 case $mode in
     wine)   out=$build_win/e2e
             export GLIMMERFEN_LAUNCH=wine GLIMMERFEN_EXE=$build_win/glimmerfen.exe
@@ -46,6 +50,9 @@ case $mode in
     replay-bench) out=$build/replay-bench
             export GLIMMERFEN_REPLAY_BENCH_JOURNAL=$(realpath "$1") GLIMMERFEN_REPLAY_BENCH_ROUNDS=$2
             shift 2 ;;
+    device-bench) out=$build/device-bench
+            export GLIMMERFEN_DEVICE_BENCH_TURNS=${1:-3} GLIMMERFEN_DEVICE_BENCH_SECONDS=${2:-1} \
+                GLIMMERFEN_DEVICE_BENCH_ROUNDS=${3:-3} ;;
     *) echo "scripts/e2e.sh: no mode $mode" >&2; exit 2 ;;
 esac
 export GLIMMERFEN_E2E_OUT=$out GLIMMERFEN_WINDOWS_EXE=$build_win/glimmerfen.exe
@@ -54,13 +61,17 @@ rm -rf "$out"
 mkdir -p "$out"
 trap 'glimmerfen_desktop_stop; glimmerfen_xvfb_stop' EXIT
 [ "$mode" = native ] || glimmerfen_wine_prepare
-glimmerfen_xvfb_start
-echo "[e2e] $mode: Xvfb on $DISPLAY (pid $GLIMMERFEN_XVFB_PID), results in $out"
+# A real display's device is the one to measure.
+if [ "$mode" != device-bench ] || [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+    glimmerfen_xvfb_start
+fi
+echo "[e2e] $mode: display $DISPLAY (private Xvfb pid ${GLIMMERFEN_XVFB_PID:-none}), results in $out"
 
 status=0
 case $mode in
     across)       timeout 3600 "$runner" --gtest_brief=1 --gtest_filter='JournalsAcross.*' "$@" || status=1 ;;
     replay-bench) timeout 3600 "$runner" --gtest_filter='ReplayBench.*' || status=1 ;;
+    device-bench) timeout 3600 "$runner" --gtest_filter='DeviceBench.*' || status=1 ;;
     *)
         echo "[e2e] the $mode backend's own tests"
         (cd "$out" && timeout 600 "${backend[@]}" --gtest_brief=1 "$@") || status=1

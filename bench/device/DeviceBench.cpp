@@ -2,12 +2,14 @@
 // frame beside a loop that only clears and presents (the device's floor), and beside frames
 // that draw one stage of the render alone, so each stage's cost is its frame time above the floor.
 // Started from a folder with config.ini and Shaders/ like the game: the Windows build under Wine
-// by scripts/device-bench.sh, the native build by scripts/bench-native.sh after its own benchmark.
+// by the end-to-end runner's DeviceBench suite (make bench), the native build by
+// scripts/bench-native.sh after its own benchmark.
 //
 //   glimmerfen_device_bench [seconds per sample, default 1] [rounds, default 7]
 //
 // The kinds of frame take turns, one sample of each per round, so a machine whose load changes
 // during the run slows every kind alike; the medians over the rounds are reported.
+#include "bench/Median.h"
 #include "graphics/Device.h"
 #include "graphics/IndexLists.h"
 #include "graphics/Shaders.h"
@@ -142,13 +144,6 @@ double MeasureFramesPerSecond(App& app, const FrameKind& kind, double seconds)
         now = Clock::now();
     }
     return static_cast<double>(frames) / std::chrono::duration<double>(now - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // window and the OpenGL context the game asks for (3.3 core, double-buffered, a 32-bit depth
 // buffer, borderless at 0, 0), clears it once and swaps. Whatever the game's first frame takes
 // beyond this is the game's own; this much is loading SDL, the GL driver and LLVM, opening the
-// window, and the driver's own first clear and swap (scripts/bench-native.sh runs the two in
+// window, and the driver's own first clear and swap (glimmerfen_native_bench runs the two in
 // turns).
 //
 //   glimmerfen_bare_first_frame [width, default 1440] [height, default 900]

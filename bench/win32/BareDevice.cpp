@@ -1,8 +1,8 @@
 // The floor of the device: a window, a device and a swap chain made as the game makes them
 // (R8G8B8A8 back buffer, one buffer, windowed, a D32 depth target), and nothing but clear and
 // present in a loop. None of the program's code is in it, so whatever a frame of the game costs
-// above this loop is the game's own, its minimum pass included (scripts/device-bench.sh runs the
-// two in turns).
+// above this loop is the game's own, its minimum pass included (the end-to-end runner's
+// DeviceBench suite runs the two in turns).
 //
 //   glimmerfen_bare_device [width, default 1440] [height, default 900] [seconds, default 3]
 //
