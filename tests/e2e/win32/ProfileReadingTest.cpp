@@ -79,7 +79,8 @@ TEST_P(ProfileAgainstPortable, EveryKeyReadsTheSameAsTextAndAsNumber)
     std::ofstream(reinterpret_cast<const wchar_t*>(path.c_str()), std::ios::binary) << bytes;
     const IniFile portable = IniFile::Parse(bytes);
     for (const auto& key : kKeys) {
-        SCOPED_TRACE("[" + Shown(key[0]) + "] " + Shown(key[1]));
+        // Appended rather than joined with +: GCC 12 at -O3 warns falsely (-Wrestrict) on the join.
+        SCOPED_TRACE(std::string("[").append(Shown(key[0])).append("] ").append(Shown(key[1])));
         char16_t system[64] = {}, ours[64] = {};
         const uint32_t systemLength = live::IniReadString(key[0], key[1], u"(default)", system, 64, path.c_str());
         const uint32_t ourLength = CopyIniText(portable.Find(key[0], key[1]), u"(default)", ours, 64);
