@@ -5,7 +5,9 @@
 #include "platform/Input.h"
 #include "platform/linux/Messages.h"
 #include "platform/linux/VirtualKeys.h"
+#include <chrono>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -48,6 +50,15 @@ protected:
     {
         ASSERT_NE(linux_test::SharedDevice().device, nullptr);
         linux_backend::SetWindowProcedure(&Record, nullptr);
+        // A window just shown (the first test's, or the one the closing test shows again) gets the
+        // X server's focus a moment later. Its real focus event is taken in here: arriving in the
+        // middle of a test, it would undo the focus that test gives by hand.
+        const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!(SDL_GetWindowFlags(linux_backend::MainWindow()) & SDL_WINDOW_INPUT_FOCUS) &&
+               std::chrono::steady_clock::now() < settled) {
+            Drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         Drain();
         // Whatever the X server did to the focus before, the tests start in the foreground.
         SDL_Event gained{};
