@@ -44,7 +44,7 @@ void CopyShaders()
 {
     namespace fs = std::filesystem;
     const char* repo = std::getenv("GLIMMERFEN_REPO");
-    ASSERT_NE(repo, nullptr) << "GLIMMERFEN_REPO is not set (run scripts/e2e-native.sh)";
+    ASSERT_NE(repo, nullptr) << "GLIMMERFEN_REPO is not set (run scripts/e2e.sh native)";
     fs::create_directories("Shaders");
     for (const char* name : {"main.hlsl", "test.hlsl", "plain.hlsl"})
         fs::copy_file(fs::path(repo) / "Shaders" / name, fs::path("Shaders") / name, fs::copy_options::overwrite_existing);
