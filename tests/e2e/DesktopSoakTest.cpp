@@ -48,12 +48,6 @@ struct Settings {
     int growthFrom = 5;   // 0: memory not checked
 };
 
-std::string Setting(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 // The soak's settings; nullopt when no soak was asked for.
 std::optional<Settings> SoakSettings()
 {

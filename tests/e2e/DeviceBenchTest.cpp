@@ -73,12 +73,6 @@ std::optional<double> FigureAfter(const std::string& output, const std::string& 
     return std::stod(match[2]);
 }
 
-std::string Setting(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 TEST(DeviceBench, GameBesideTheBareDeviceAndItsOwnClearAndPresent)
 {
     const std::string turnsSetting = Setting("GLIMMERFEN_DEVICE_BENCH_TURNS");

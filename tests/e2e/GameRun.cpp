@@ -95,6 +95,12 @@ Rgb Image::At(int x, int y) const
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
+std::string Setting(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 std::string ShellQuote(const std::string& text)
 {
     std::string quoted = "'";

@@ -50,6 +50,8 @@ struct Image {
 std::string Capture(const std::string& command, int* status = nullptr);
 // The text as one word of a shell command.
 std::string ShellQuote(const std::string& text);
+// A setting from the environment; empty when it is not set.
+std::string Setting(const char* name);
 
 // Takes a screenshot of the whole screen and keeps it as <out>/<name>.ppm (or at that path, when
 // the name ends in .ppm).

@@ -20,12 +20,6 @@ namespace {
 using namespace e2e;
 namespace fs = std::filesystem;
 
-std::string Setting(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 // The session a build recorded, or the reason there is none.
 std::string Session(const std::string& build)
 {
