@@ -3,6 +3,7 @@
 // replays in another only while this holds; a C library's sinf or atan2f in the physics, a fused
 // multiply-add, or another solver path moves it within a few thousand frames.
 #include "shell/FrameDigest.h"
+#include "tests/support/DefaultKeys.h"
 #include "tests/support/HeadlessRun.h"
 #include <cinttypes>
 #include <cmath>
@@ -13,9 +14,6 @@ namespace {
 
 constexpr int kFrames = 12000;
 constexpr uint64_t kGoldenDigest = 0x4be0facd19f0f79cull;
-
-// Keys in Windows numbering, as config.ini binds them by default.
-constexpr uint16_t kW = 0x57, kA = 0x41, kS = 0x53, kD = 0x44, kShift = 0xA0, kSpace = 0x20;
 
 // A walk that keeps coming back to the middle: the cubes fall onto the turning platform, ride it,
 // are pushed off its centre by the player, tumble off it, and fall again after each R.

@@ -1,5 +1,6 @@
 // The player controller on the real main loop: walking, sprinting, jumping, being carried.
 #include "game/Player.h"
+#include "tests/support/DefaultKeys.h"
 #include "tests/support/HeadlessRun.h"
 #include <cmath>
 #include <functional>
@@ -8,12 +9,10 @@
 
 namespace {
 
-constexpr uint16_t kW = 0x57, kS = 0x53, kA = 0x41, kD = 0x44, kShift = 0xA0, kSpace = 0x20;
-
 // Without camera lag the view looks along +z from the first frame: forward is +z, right is +x.
 constexpr const char* kNoLag = "[game]\nCameraWobble=0\n";
 
-btVector3 Origin(const SceneObject& object)
+btVector3 DrawnOrigin(const SceneObject& object)
 {
     const Mat4 m = object.worldMatrix();
     return {m.m[3][0], m.m[3][1], m.m[3][2]};
@@ -112,7 +111,7 @@ TEST(PlayerScenario, MovesAlongTheViewWhereverTheCameraHasTurned)
                     if (frame == 1)
                         app.simulation.camera.yaw = yaw;
                     if (airborne && frame == 42) {   // landed at about frame 36; now high above the ground, still
-                        const btVector3 p = Origin(*app.simulation.playerObject);
+                        const btVector3 p = DrawnOrigin(*app.simulation.playerObject);
                         app.simulation.playerObject->setWorldMatrix(Translate(p.x(), 4.0f, p.z()));
                         app.simulation.playerObject->body->setLinearVelocity(btVector3(0, 0, 0));
                     }
@@ -164,7 +163,7 @@ TEST(PlayerScenario, ACubeUnderfootIsGroundACubeOnTheHeadIsNot)
         run.Run(60);
         Simulation& sim = run.app->simulation;
         EXPECT_FALSE(sim.playerAirborne);
-        EXPECT_NEAR(Origin(*sim.playerObject).y(), 0.66f + 0.33f, 0.02f);
+        EXPECT_NEAR(DrawnOrigin(*sim.playerObject).y(), 0.66f + 0.33f, 0.02f);
         EXPECT_EQ(supportOf(sim, nullptr), sim.sceneObjects[kCube2]->body.get());
     }
     {
@@ -173,14 +172,14 @@ TEST(PlayerScenario, ACubeUnderfootIsGroundACubeOnTheHeadIsNot)
         run.OnFrame([](App& app, int frame) {
             if (frame != 45)   // landed at about frame 36
                 return;
-            const btVector3 p = Origin(*app.simulation.playerObject);
+            const btVector3 p = DrawnOrigin(*app.simulation.playerObject);
             app.simulation.sceneObjects[kCube2]->setWorldMatrix(Translate(p.x(), p.y() + 0.33f + 0.33f + 0.001f, p.z()));
             app.simulation.sceneObjects[kCube2]->body->setLinearVelocity(btVector3(0, 0, 0));
         });
         run.Run(60);
         Simulation& sim = run.app->simulation;
         const btCollisionObject* cube = sim.sceneObjects[kCube2]->body.get();
-        EXPECT_NEAR(Origin(*sim.sceneObjects[kCube2]).y(), 0.66f + 0.33f, 0.02f);   // resting on the head
+        EXPECT_NEAR(DrawnOrigin(*sim.sceneObjects[kCube2]).y(), 0.66f + 0.33f, 0.02f);   // resting on the head
         bool touching = false;
         for (const btPersistentManifold* m : sim.contacts.manifolds[sim.playerObject->body.get()])
             touching |= m->getBody1() == cube && m->getNumContacts() > 0;
@@ -245,15 +244,15 @@ TEST(PlayerScenario, StandingOnPlat2ItIsCarriedAlongItsSlide)
             objects[kPlayer]->setWorldMatrix(Translate(p.x, p.y, p.z));
         }
         if (frame > 10) {
-            gap.push_back(Origin(*objects[kPlayer]).z() - Origin(*objects[kPlat2]).z());
-            plat2z.push_back(Origin(*objects[kPlat2]).z());
+            gap.push_back(DrawnOrigin(*objects[kPlayer]).z() - DrawnOrigin(*objects[kPlat2]).z());
+            plat2z.push_back(DrawnOrigin(*objects[kPlat2]).z());
         }
     });
     run.Run(140);   // past the far end (1 s) and back through the middle (2 s)
     EXPECT_GT(*std::max_element(plat2z.begin(), plat2z.end()), 1.09f);
     for (float g : gap)
         ASSERT_NEAR(g, gap.front(), 0.03f);
-    EXPECT_NEAR(Origin(*run.app->simulation.playerObject).x(), 3.3f, 0.01f);
+    EXPECT_NEAR(DrawnOrigin(*run.app->simulation.playerObject).x(), 3.3f, 0.01f);
     EXPECT_FALSE(run.app->simulation.playerAirborne);
 }
 
@@ -268,7 +267,7 @@ TEST(PlayerScenario, StandingOnPlat1ItIsCarriedRoundAndTurnsWithIt)
     const Simulation& sim = *&run.app->simulation;
     const float turned = static_cast<float>(sim.platformPhase);
     const Mat4 player = sim.playerObject->worldMatrix();
-    const btVector3 p = Origin(*sim.playerObject);
+    const btVector3 p = DrawnOrigin(*sim.playerObject);
     const float radius = std::sqrt(p.x() * p.x() + p.z() * p.z());
     // Row-vector yaw: (0.3, 0, 0) turns to (0.3 cos a, 0, -0.3 sin a).
     const float angle = std::atan2(-p.z(), p.x());
@@ -291,7 +290,7 @@ TEST(PlayerScenario, TouchingTheWallInTheAirIsNotStanding)
             sim.playerObject->setWorldMatrix(Translate(-3.3f + 0.33f + 0.165f + 0.002f, 3.0f, -1.1f));
         if (frame <= 2)
             return;
-        const float height = Origin(*sim.playerObject).y();
+        const float height = DrawnOrigin(*sim.playerObject).y();
         const auto& lists = sim.contacts.manifolds[sim.playerObject->body.get()];
         for (const btPersistentManifold* m : lists)
             if (m->getBody1() == sim.sceneObjects[kWall1]->body.get() && m->getNumContacts() > 0 && height > 0.5f) {

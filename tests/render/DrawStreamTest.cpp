@@ -168,7 +168,7 @@ struct FrameCase {
     uint16_t cpuHistoryPeak;
 };
 
-const FrameCase kCases[] = {
+const FrameCase kFrameCases[] = {
     {"idle", false, ButtonState::Up, ButtonState::Up, ButtonState::Up, 0.0f, 1, 0},
     {"pressed, debug view", true, ButtonState::Pressed, ButtonState::Held, ButtonState::Released, 1.0f, 200, 73},
     {"held", false, ButtonState::Held, ButtonState::Released, ButtonState::Pressed, -0.5f, 300, 100},
@@ -209,7 +209,7 @@ std::vector<std::string> DrawCases()
     EnterMainLoop(*app);
     StreamWriter stream;
     int index = 0;
-    for (const FrameCase& c : kCases) {
+    for (const FrameCase& c : kFrameCases) {
         SetRecords(*app, c, index);
         const size_t callsBefore = headless::Calls().size();
         BeginFrame(app->graphics.device);

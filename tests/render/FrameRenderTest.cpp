@@ -16,8 +16,6 @@ constexpr size_t kOverlayDraws = 2 + 1 + 6;
 constexpr size_t kPanelDraws = 23;
 constexpr size_t kPlainFrame = kSceneDraws + kOverlayDraws + kPanelDraws;
 
-headless::Rgba Rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-
 TEST(FrameRender, DrawsInOrderWithAndWithoutTheDebugView)
 {
     HeadlessRun run;

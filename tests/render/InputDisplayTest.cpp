@@ -19,8 +19,6 @@ std::vector<const headless::DrawRecord*> DrawsSince(size_t from)
     return draws;
 }
 
-headless::Rgba Rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-
 TEST(ButtonStateColor, ByState)
 {
     const struct {

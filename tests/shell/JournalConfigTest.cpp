@@ -4,6 +4,7 @@
 // README's names are relative.
 #include "shell/Text.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/ReadFile.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -22,14 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 // A fresh folder as the working folder for the test's life.
 class InAFolderOfItsOwn : public ::testing::Test {
@@ -73,7 +66,7 @@ std::vector<std::string> ReadmeJournalExamples()
     return blocks;
 }
 
-const std::string kGameConfig = "[display]\nWindowWidth=1024\nWindowHeight=768\n";
+const std::string kWindowConfig = "[display]\nWindowWidth=1024\nWindowHeight=768\n";
 
 using JournalExamples = InAFolderOfItsOwn;
 
@@ -89,7 +82,7 @@ TEST_F(JournalExamples, TheReadmesExamplesRecordAndReplayAsWritten)
     uint32_t recordedFrames = 0;
     {
         HeadlessRun run;
-        run.Config(kGameConfig + records[0]);
+        run.Config(kWindowConfig + records[0]);
         headless::At(10).KeyDown(0x57);
         headless::At(50).KeyUp(0x57).KeyDown(0x20);
         EXPECT_EQ(run.Run(120), 0);
@@ -136,7 +129,7 @@ TEST_F(ConfigFileAsJournal, RecordingOverTheSettingsByAnySpellingIsRefusedAndThe
         {"CONFIG.INI", false},   // another file here: recording there leaves config.ini alone
 #endif
     };
-    const std::string settings = kGameConfig + "[controls]\nkJump=0x20\n";
+    const std::string settings = kWindowConfig + "[controls]\nkJump=0x20\n";
     for (const char* link : {"hard", "symbolic"}) {
         std::ofstream("config.ini", std::ios::binary) << settings;
         std::error_code error;

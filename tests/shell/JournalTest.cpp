@@ -4,6 +4,7 @@
 #include "platform/journal/JournalFormat.h"
 #include "shell/Text.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/ReadFile.h"
 #include "tests/support/TempPath.h"
 #include <cstring>
 #include <filesystem>
@@ -24,20 +25,12 @@ namespace fs = std::filesystem;
 using namespace journal;
 
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
 void WriteFile(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-const std::string kGameConfig = "[display]\nWindowWidth=1024\nWindowHeight=768\n[game]\nCameraWobble=1\n";
+const std::string kSessionConfig = "[display]\nWindowWidth=1024\nWindowHeight=768\n[game]\nCameraWobble=1\n";
 
 // A scripted run: keys, mouse, wheel, a jump, R, F7, the followed object stepped, a controller
 // plugged in and unplugged, a focus loss, uneven frame times and changing system figures.
@@ -96,7 +89,7 @@ Recorded RecordAMinute(const std::string& name, int lastFrame = 480)
     Recorded recorded;
     recorded.journal = TempPath(name);
     HeadlessRun run;
-    run.Config(kGameConfig + "[journal]\nRecord=" + recorded.journal.string() + "\n");
+    run.Config(kSessionConfig + "[journal]\nRecord=" + recorded.journal.string() + "\n");
     ScriptAMinute();
     headless::SetFrameHook(&SetSystemFigures);
     const auto trace = Trace(run);
@@ -385,7 +378,7 @@ TEST(Journal, ARecordThatCannotBeWrittenLeavesTheGameRunningAndAJournalThatRepla
     limit.rlim_cur = 60000;
     setrlimit(RLIMIT_FSIZE, &limit);
     HeadlessRun run;
-    run.Config(kGameConfig + "[journal]\nRecord=" + journal.string() + "\n");
+    run.Config(kSessionConfig + "[journal]\nRecord=" + journal.string() + "\n");
     ScriptAMinute();
     const int exitCode = run.Run(480);
     setrlimit(RLIMIT_FSIZE, &before);

@@ -24,12 +24,12 @@ constexpr uint32_t kLineColor = 0xFF80FFFFu;   // the replay line's
 
 // The poses and the mouse total as each frame's pump leaves them, by frame: a replay's waits
 // pump the live queue many times between two frames, and the frame's own pump comes last.
-using Trace = std::map<uint32_t, std::vector<float>>;
+using PosesByFrame = std::map<uint32_t, std::vector<float>>;
 
 struct Watched {
     int exitCode = 0;
     std::string console;
-    Trace trace;
+    PosesByFrame trace;
     std::vector<std::string> lines;   // the replay's line each time it changed on the screen
 };
 
@@ -50,7 +50,7 @@ void Follow(HeadlessRun& run, Watched& watched)
     });
 }
 
-const std::string kGameConfig = "[display]\nWindowWidth=1024\nWindowHeight=768\n";
+const std::string kPacedConfig = "[display]\nWindowWidth=1024\nWindowHeight=768\n";
 
 struct Recording {
     fs::path journal;
@@ -66,7 +66,7 @@ Recording Record(const std::string& name)
     recording.journal = TempPath(name);
     HeadlessRun run;
     headless::SetRecording(headless::Recording::LastFrame);
-    run.Config(kGameConfig + "[journal]\nRecord=" + recording.journal.string() + "\n");
+    run.Config(kPacedConfig + "[journal]\nRecord=" + recording.journal.string() + "\n");
     headless::SetClock(400, 17);
     for (int frame = 5; frame < 300; frame += 11)
         headless::SetClockAt(frame, 400 + frame * 17 + 9);

@@ -78,6 +78,9 @@ inline Extent OverlayExtent(const headless::DrawRecord& draw, double width = 800
     return OverlayExtent(std::vector<const headless::DrawRecord*>{&draw}, width, height);
 }
 
+// A colour of the program's as the headless backend records it.
+inline headless::Rgba Rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
 // What draws put on screen, primitive by primitive in order, however many primitives each draw
 // carries: the corners of each line or triangle in window pixels, and their drawn colours.
 struct Primitive {

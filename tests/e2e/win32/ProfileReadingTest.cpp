@@ -5,19 +5,13 @@
 #include "platform/Live.h"
 #include "platform/portable/IniFile.h"
 #include "platform/win32/Win32Common.h"
+#include "tests/e2e/win32/TempPath.h"
 #include <gtest/gtest.h>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::u16string TempPath(const std::u16string& name)
-{
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    return std::u16string(reinterpret_cast<const char16_t*>(folder)) + name;
-}
 
 std::string Shown(const std::u16string& text)
 {
