@@ -30,7 +30,7 @@ VERSION := $(shell sed -n 's/^project.Glimmerfen VERSION \([0-9.]*\).*/\1/p' CMa
 DIST_ZIP := dist/glimmerfen-$(VERSION)-win64.zip
 DIST_LINUX := dist/glimmerfen-$(VERSION)-linux-x86_64.tar.gz
 
-.PHONY: build-game dist-linux check-dist check-dist-linux journals-across replay-bench
+.PHONY: build-game dist-linux check-dist check-dist-linux journals-across replay-bench soak-desktop-wine soak-desktop-native
 .PHONY: all deps build build-asan build-win build-win-clang build-fuzz dist test unit unit-windows asan memcheck fuzz fuzz-short soak soak-short soak-desktop soak-desktop-short e2e e2e-native run run-windows bench bench-native clean readme-shot
 
 all: build
@@ -84,16 +84,18 @@ fuzz: build-fuzz
 
 # The short pass of make test, with fixed seeds so that a run of make test is repeatable (make fuzz
 # and make soak draw new seeds: 0 asks libFuzzer for one).
-fuzz-short:
-	$(MAKE) fuzz FUZZ_RUNS=20000 FUZZ_SEED=1
+# Target-specific values rather than a second make, which would build beside the first.
+fuzz-short: FUZZ_RUNS = 20000
+fuzz-short: FUZZ_SEED = 1
+fuzz-short: fuzz
 
 SOAK_FRAMES ?= 100000
 soak: build-asan
-	cmake --build $(ASAN) -j $(JOBS) --target glimmerfen_soak
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ./$(ASAN)/glimmerfen_soak $(SOAK_FRAMES) $(SOAK_SEED)
 
-soak-short:
-	$(MAKE) soak SOAK_FRAMES=10000 SOAK_SEED=12345
+soak-short: SOAK_FRAMES = 10000
+soak-short: SOAK_SEED = 12345
+soak-short: soak
 
 # Each real program on a desktop (Xvfb with openbox), both at the same time, each on its own, under
 # seeded random input from xdotool (the end-to-end runner's DesktopSoak test): memory every minute,
@@ -102,7 +104,11 @@ soak-short:
 SOAK_MINUTES ?= 30
 SOAK_GROWTH_FROM ?= 5
 soak-desktop: build build-win
-	bash scripts/soak-desktop.sh $(WIN) $(BUILD) $(SOAK_MINUTES) "$(SOAK_SEED)" $(SOAK_GROWTH_FROM)
+	$(MAKE) -j2 -O --no-print-directory soak-desktop-wine soak-desktop-native
+
+# Its two halves (built by soak-desktop): one program each, on a display of its own.
+soak-desktop-wine soak-desktop-native: soak-desktop-%:
+	bash scripts/e2e.sh soak $(WIN) $(BUILD) $* $(SOAK_MINUTES) "$(SOAK_SEED)" $(SOAK_GROWTH_FROM)
 
 # The pass of make test: two minutes of each program with a fixed seed; crash, hang and exit code
 # only (see README: the first minutes' memory is the program warming up).
@@ -190,11 +196,18 @@ REPLAY_BENCH_ROUNDS ?= 3
 replay-bench: build build-win
 	bash scripts/e2e.sh replay-bench $(WIN) $(BUILD) $(REPLAY_BENCH_JOURNAL) $(REPLAY_BENCH_ROUNDS)
 
-# Everything, one target after another. Two at a time was tried: the builds beside the Windows
-# build's end-to-end run left Wine a third of a core, its journal check alone then took half an hour,
-# and the whole was no shorter (see the README).
-TEST_TARGETS := unit unit-windows asan memcheck fuzz-short soak-short build-win-clang e2e e2e-native journals-across soak-desktop-short check-dist check-dist-linux
-test: $(TEST_TARGETS)
+# Everything, in four steps. The builds come first, one after another: each keeps both cores busy.
+# Then the checks that keep one core busy run two at a time (the games rasterise on one thread):
+# the unit, sanitizer, fuzzing and package checks, then the two end-to-end runs, each on a display
+# of its own, with Wine in the Windows build's alone. Builds beside Wine were tried and left it a
+# third of a core (see the README). Last the checks that need both runs' sessions, or both cores.
+TEST_BUILDS := build build-win build-asan build-fuzz build-win-clang build-game dist dist-linux
+TEST_CHECKS := unit unit-windows asan memcheck fuzz-short soak-short check-dist check-dist-linux
+test:
+	$(MAKE) $(TEST_BUILDS)
+	$(MAKE) -j2 -O --no-print-directory $(TEST_CHECKS)
+	$(MAKE) -j2 -O --no-print-directory e2e e2e-native
+	$(MAKE) journals-across soak-desktop-short
 
 # The game from the repository root (config.ini and Shaders/ are found there): on the current
 # display, or with no display in a private Xvfb with a short scripted demo and a screenshot.

@@ -42,18 +42,6 @@ glimmerfen_desktop_stop() {
     GLIMMERFEN_DESKTOP_PID=
 }
 
-# Runs a command on the desktop: openbox started (its log to LOG), the command, openbox stopped.
-# Fails when openbox does not start or the command fails.
-#   glimmerfen_desktop_run LOG command [arguments...]
-glimmerfen_desktop_run() {
-    local log=$1 status=0
-    shift
-    glimmerfen_desktop_start "$log" || return 1
-    "$@" || status=1
-    glimmerfen_desktop_stop
-    return $status
-}
-
 # Prints the --gtest_filter argument that runs, of the tests the runner would run with the given
 # arguments (a --gtest_filter among them included), those of one pass: "desktop" (the suites
 # named Desktop...) or "bare" (all the others). Prints nothing when the pass has no test to run.

@@ -1,5 +1,5 @@
 // The desktop soak: the program under test for GLIMMERFEN_SOAK_MINUTES minutes on a desktop (the
-// openbox window manager, started by scripts/soak-desktop.sh), driven by seeded random input from
+// openbox window manager, started by scripts/e2e.sh soak), driven by seeded random input from
 // xdotool: the keys a player uses, both mouse buttons, motion, wheel, Alt+Tab, minimise and
 // restore, the focus to another window and back; never Escape. Every minute it reports the
 // program's resident memory and the frames drawn. It fails when the program ends before the time

@@ -1,5 +1,5 @@
 #pragma once
-// Runs a build of the game on the X display of the test (a private Xvfb that scripts/desktop.sh
+// Runs a build of the game on the X display of the test (a private Xvfb that scripts/e2e.sh
 // starts), drives it with xdotool and reads its pixels from screenshots. The same checks run
 // against the Windows build under Wine and the native build. This is the one place that starts a
 // game, finds its window and counts its frames: the end-to-end suites, the desktop soak, the

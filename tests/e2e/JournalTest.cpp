@@ -1,8 +1,8 @@
 // The session journal in the real program: a minute played with keys, mouse, wheel, jumps, R, F7
 // and the followed object stepped is recorded, then replayed three times, and every digest
 // matches. With GLIMMERFEN_JOURNALS set (a folder the end-to-end scripts share), the journal is
-// left there for the other builds, and the sessions the other builds left there are replayed here
-// too: every build steps the same bits, so each must match as well.
+// left there for the other builds, which replay it in make journals-across: the two end-to-end
+// runs then need nothing of each other and go side by side.
 #include "Journals.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -83,37 +83,19 @@ TEST(Journal, APlayedMinuteReplaysThreeTimesWithEveryDigestMatching)
     // against the recorded clock over the same frames, both as the program reports them. What
     // this machine could not draw in time (a session drawn at the recording's full speed, replayed
     // with both cores busy) the program counts apart, as "behind".
-    {
-        const Replayed paced = Replay("journal-replay-paced", journal, "Pace=1\nHold=0\n");
-        ASSERT_TRUE(paced.exitCode.has_value()) << paced.log;
-        EXPECT_EQ(*paced.exitCode, 0) << paced.log;
-        std::smatch timing;
-        // The terminal Wine writes to wraps long lines: they are joined again.
-        const std::string log = std::regex_replace(paced.log, std::regex("\x1b\\[[0-9;?]*[A-Za-z]|\r|\n"), "");
-        ASSERT_TRUE(std::regex_search(
-            log, timing, std::regex("drawn in ([0-9]+) ms \\(recorded in ([0-9]+) ms, behind by ([0-9]+) ms\\)")))
-            << paced.log;
-        const double drawn = std::stod(timing[1]), recorded = std::stod(timing[2]), behind = std::stod(timing[3]);
-        std::cout << "[journal] pace 1 in the " << Name(LaunchUnderTest()) << " build: " << drawn << " ms for " << recorded
-                  << " ms recorded, " << behind << " ms of it behind" << std::endl;
-        EXPECT_NEAR((drawn - behind) / recorded, 1.0, 0.02);
-    }
-
-    if (!shared)
-        return;
-    for (const auto& entry : fs::directory_iterator(shared)) {
-        if (entry.path().extension() != ".journal" || entry.path().stem() == Name(LaunchUnderTest()))
-            continue;
-        const Replayed other = Replay("journal-from-" + entry.path().stem().string(), entry.path().string());
-        std::cout << "[journal] the " << entry.path().stem().string() << " build's session replayed in the "
-                  << Name(LaunchUnderTest()) << " build: exit code "
-                  << (other.exitCode ? std::to_string(*other.exitCode) : "none") << ", "
-                  << (other.line.empty() ? "no verdict" : other.line) << std::endl;
-        // Every build steps the same bits: another build's session replays as its own does.
-        ASSERT_TRUE(other.exitCode.has_value()) << other.log;
-        EXPECT_EQ(*other.exitCode, 0) << other.log;
-        EXPECT_TRUE(AllDigestsMatch(other.line)) << other.log;
-    }
+    const Replayed paced = Replay("journal-replay-paced", journal, "Pace=1\nHold=0\n");
+    ASSERT_TRUE(paced.exitCode.has_value()) << paced.log;
+    EXPECT_EQ(*paced.exitCode, 0) << paced.log;
+    std::smatch timing;
+    // The terminal Wine writes to wraps long lines: they are joined again.
+    const std::string log = std::regex_replace(paced.log, std::regex("\x1b\\[[0-9;?]*[A-Za-z]|\r|\n"), "");
+    ASSERT_TRUE(std::regex_search(
+        log, timing, std::regex("drawn in ([0-9]+) ms \\(recorded in ([0-9]+) ms, behind by ([0-9]+) ms\\)")))
+        << paced.log;
+    const double drawn = std::stod(timing[1]), recorded = std::stod(timing[2]), behind = std::stod(timing[3]);
+    std::cout << "[journal] pace 1 in the " << Name(LaunchUnderTest()) << " build: " << drawn << " ms for " << recorded
+              << " ms recorded, " << behind << " ms of it behind" << std::endl;
+    EXPECT_NEAR((drawn - behind) / recorded, 1.0, 0.02);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // Each build's recorded session (left in GLIMMERFEN_JOURNALS by the journal check of make e2e and
 // make e2e-native) replayed where the end-to-end runs did not: both in the headless program, the
-// native build's under Wine, at its own pace under Wine, and held on its last frame in both real
-// programs, whose pictures are then compared: the scene must be the same, and the figures of the
-// whole picture (the parity of the two builds) are printed by region and by cell.
+// Windows build's in the native program, the native build's under Wine, at its own pace under Wine,
+// and held on its last frame in both real programs, whose pictures are then compared: the scene
+// must be the same, and the figures of the whole picture (the parity of the two builds) are
+// printed by region and by cell.
 //
 // Environment: GLIMMERFEN_JOURNALS, GLIMMERFEN_WINDOWS_EXE, GLIMMERFEN_NATIVE_EXE,
 // GLIMMERFEN_HEADLESS_EXE, GLIMMERFEN_E2E_OUT, GLIMMERFEN_REPO, and Wine's variables.
@@ -58,6 +59,19 @@ TEST_F(JournalsAcross, EachSessionReplaysInTheHeadlessProgram)
         EXPECT_EQ(status, 0) << output;
         EXPECT_TRUE(AllDigestsMatch(line)) << output;
     }
+}
+
+// Every build steps the same bits: the Windows build's session replays in the native program as
+// it does in its own, to the last digest.
+TEST_F(JournalsAcross, TheWindowsSessionReplaysInTheNativeProgram)
+{
+    const Replayed replayed = Replay("native-from-wine", Session("wine"), "Pace=max\n", Native());
+    std::cout << "[journals] the wine build's session in the native program: exit code "
+              << (replayed.exitCode ? std::to_string(*replayed.exitCode) : "none") << ", "
+              << (replayed.line.empty() ? "no verdict" : replayed.line) << std::endl;
+    ASSERT_TRUE(replayed.exitCode.has_value()) << replayed.log;
+    EXPECT_EQ(*replayed.exitCode, 0) << replayed.log;
+    EXPECT_TRUE(AllDigestsMatch(replayed.line)) << replayed.log;
 }
 
 // At its own pace: the native build draws hundreds of frames a second, more than the Windows build
