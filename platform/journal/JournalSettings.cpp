@@ -6,7 +6,8 @@
 
 namespace {
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+// The blanks of a [journal] value: a note starts at a semicolon after one.
+bool IsSpaceOrTab(char16_t c) { return c == u' ' || c == u'\t'; }
 
 // The speeds a player may write, and how they are written.
 struct Pace {
@@ -20,11 +21,11 @@ constexpr Pace kPaces[] = {{u"0.25", 0.25}, {u"0.5", 0.5}, {u"1", 1.0}, {u"2", 2
 std::u16string WithoutNote(std::u16string value)
 {
     for (size_t i = 0; i < value.size(); ++i)
-        if (value[i] == u';' && (i == 0 || IsBlank(value[i - 1]))) {
+        if (value[i] == u';' && (i == 0 || IsSpaceOrTab(value[i - 1]))) {
             value.resize(i);
             break;
         }
-    while (!value.empty() && IsBlank(value.back()))
+    while (!value.empty() && IsSpaceOrTab(value.back()))
         value.pop_back();
     return value;
 }
