@@ -212,11 +212,11 @@ test:
 # The game from the repository root (config.ini and Shaders/ are found there): on the current
 # display, or with no display in a private Xvfb with a short scripted demo and a screenshot.
 run: build-game
-	bash scripts/run-native.sh $(GAME) $(GAME)/run-screenshot.png
+	bash scripts/run.sh native $(GAME)/glimmerfen-native $(GAME)/glimmerfen_demo $(GAME)/run-screenshot.png
 
 # The same with the Windows build under Wine.
 run-windows: build-win build-game
-	bash scripts/run-windows.sh $(WIN)/glimmerfen.exe $(GAME)/glimmerfen_demo
+	bash scripts/run.sh wine $(WIN)/glimmerfen.exe $(GAME)/glimmerfen_demo $(WIN)/run-screenshot.png
 
 # Then the whole frame and Bullet's tick on the C library's maths (as before the correctly rounded
 # functions) and on this build's, in turns, for what exactness costs.
