@@ -149,11 +149,14 @@ TEST_F(JournalsAcross, TheHeldLastFrameIsTheSameSceneInBothPrograms)
     ASSERT_GE(windows.picture.width, kWidth);
 
     // The scene, left of the input display and above the replay's line in the bottom-left corner
-    // (whose text each build draws with its own fonts): the same frame, the same pixels.
+    // (whose text each build draws with its own fonts): the same frame, the same pixels, to the
+    // last step of a channel. A colour halfway between two steps is rounded by each device its own
+    // way, pixel by pixel: an awake cube's 0.9 of red is 229.5 of 255, and came out 229 or 230 in
+    // 6172 pixels of a held frame whose other pixels all matched.
     const Region scene{"scene (x < 900, y < 860)", 0, 0, 900, 860};
-    const long sceneDiffering = Differing(native.picture, windows.picture, scene, 0);
+    const long sceneDiffering = Differing(native.picture, windows.picture, scene, 1);
     std::cout << "[journals] held frame, native vs Wine, " << scene.name << ": " << sceneDiffering << " of "
-              << scene.width * scene.height << " pixels differ" << std::endl;
+              << scene.width * scene.height << " pixels differ by more than one step" << std::endl;
     EXPECT_LE(sceneDiffering, scene.width * scene.height / 1000)
         << "more than 0.1 % of the scene differs: " << native.picture.path << " against " << windows.picture.path;
 
