@@ -106,12 +106,9 @@ SOAK_GROWTH_FROM ?= 5
 soak-desktop: build build-win
 	$(MAKE) -j2 -O --no-print-directory soak-desktop-wine soak-desktop-native
 
-# Its two halves (built by soak-desktop): one program each, on a display of its own. The native
-# half gives way (nice): a frame under Wine waits on several processes in turn (the game, Wine's
-# server, the X server) and fell far behind a program that never waits: 709 frames and 22 input
-# steps in two minutes beside the native build's 42,556, and 5,388 and 94 with it niced.
+# Its two halves (built by soak-desktop): one program each, on a display of its own.
 soak-desktop-wine soak-desktop-native: soak-desktop-%:
-	$(if $(filter native,$*),nice -n 10) bash scripts/e2e.sh soak $(WIN) $(BUILD) $* $(SOAK_MINUTES) "$(SOAK_SEED)" $(SOAK_GROWTH_FROM)
+	bash scripts/e2e.sh soak $(WIN) $(BUILD) $* $(SOAK_MINUTES) "$(SOAK_SEED)" $(SOAK_GROWTH_FROM)
 
 # The pass of make test: two minutes of each program with a fixed seed; crash, hang and exit code
 # only (see README: the first minutes' memory is the program warming up).
