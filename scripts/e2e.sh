@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a private display (Xvfb, stopped again by process id, pass or fail) and runs the
 # end-to-end runner's suites there; the runner (tests/e2e) starts, drives and checks the games.
-# Each mode has a display of its own, so two modes can run side by side (make test does).
+# Each run has a display of its own, so a Wine mode and a native one can run side by side (make
+# test does); two Wine modes would share one Wine prefix.
 #
 #   scripts/e2e.sh wine   BUILD_WIN BUILD [--readme-shot FILE] [gtest arguments...]
 #       the Win32 backend's own tests under Wine, then the Windows build under Wine: the bare X
