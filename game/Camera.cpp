@@ -11,12 +11,16 @@ float Sign(bool inverted) { return inverted ? -1.0f : 1.0f; }
 
 } // namespace
 
+float FollowFactor(double stiffness, double dt)
+{
+    // All of it in double, as the stiffness is (0.99999999 is 1 as a float), with a power that is
+    // correctly rounded, so that every build gets the same bits; then rounded once to a float.
+    return static_cast<float>(1.0 - cr_pow(1.0 - stiffness, dt / stiffness));
+}
+
 void SmoothedPoint::Follow(double dt)
 {
-    // The base and the exponent are taken in double, as the stiffness is (0.99999999 is 1 as a
-    // float), and rounded once for the correctly rounded power: its result is a float's worth.
-    const float power = cr_powf(static_cast<float>(1.0 - stiffness), static_cast<float>(dt / stiffness));
-    const float a = static_cast<float>(1.0 - static_cast<double>(power));
+    const float a = FollowFactor(stiffness, dt);
     // Without lag the point sits exactly on its target; the sum below could miss it by a bit.
     current = a == 1.0f ? target : current + (target - current) * a;
 }

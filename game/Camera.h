@@ -17,6 +17,9 @@ struct SmoothedPoint {
     void Follow(double dt);
 };
 
+// The share of the way a point with this stiffness moves in dt seconds: 1 - (1 - k)^(dt / k).
+float FollowFactor(double stiffness, double dt);
+
 struct CameraRig {
     float distance = 1.2f;        // zoom, never below 0
     float pitch = 1.5707964f;     // polar angle from +y, kept within 0.1 … π − 0.1

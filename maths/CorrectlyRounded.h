@@ -23,6 +23,8 @@ float cr_atan2f(float y, float x);
 float cr_expf(float x);
 float cr_logf(float x);
 float cr_powf(float x, float y);
+// The one function taken in double precision: the camera's follow factor.
+double cr_pow(double x, double y);
 
 #ifdef __cplusplus
 }

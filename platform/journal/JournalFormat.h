@@ -31,7 +31,9 @@ namespace journal {
 inline constexpr char kMagic[8] = {'G', 'L', 'M', 'F', 'J', 'R', 'N', 'L'};
 // 2: the physics and the camera take their sines, arc tangents and powers from the correctly
 // rounded functions; a session of version 1 stepped other bits, and would not replay.
-inline constexpr uint16_t kFormatVersion = 2;
+// 3: the camera's follow factor is taken in double precision (a correctly rounded double power),
+// which moves the movement yaw and so every digest of a session of version 2.
+inline constexpr uint16_t kFormatVersion = 3;
 // Nothing this program records comes near it; a larger file is not a journal of ours.
 inline constexpr uint64_t kMaxFileBytes = uint64_t{1} << 31;
 inline constexpr size_t kDigestParts = 16;

@@ -220,7 +220,8 @@ private:
     }
     void Minimise()
     {
-        const int milliseconds = 1000 * Draw(3) + 100 * Draw(10);
+        const int seconds = Draw(3);   // apart from the tenths: the order of a sum's operands is the compiler's
+        const int milliseconds = 1000 * seconds + 100 * Draw(10);
         Count("minimise", std::to_string(milliseconds) + " ms");
         run_.Xdotool("windowminimize " + game_);
         Away(milliseconds);

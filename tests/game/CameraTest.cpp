@@ -1,9 +1,14 @@
 // The orbit camera on the real main loop: turning, zoom, pitch limits, re-centring, following.
 #include "tests/support/HeadlessRun.h"
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#ifdef GLIMMERFEN_HAVE_MPFR
+#include <mpfr.h>
+#endif
 
 namespace {
 
@@ -44,6 +49,74 @@ struct TurnCase {
     std::function<void()> script;    // events of frame 2, seen by the camera of frame 3
     float yaw, pitch, distance;
 };
+
+// The follow factor in double precision, rounded once: the bits MPFR gives for the four stiffnesses
+// the camera uses (the power correctly rounded to double, then 1 minus it, then to single). A float
+// power of float-rounded arguments misses most of these by several units in the last place, and
+// the factor feeds the movement yaw, so the physics.
+double FrameSeconds(int ms) { return ms / 1000.0; }
+
+uint32_t FloatBits(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+TEST(SmoothedPoint, TheFollowFactorHasTheSameBitsInEveryBuild)
+{
+    const struct {
+        double stiffness;
+        int ms;
+        uint32_t bits;
+    } cases[] = {
+    {0.9999999, 1, 0x3c82fb25}, {0.9999999, 2, 0x3d01ef15}, {0.9999999, 3, 0x3d4158d0},
+    {0.9999999, 7, 0x3dda82a9}, {0.9999999, 16, 0x3e68c66d}, {0.9999999, 17, 0x3e756d09},
+    {0.9999999, 33, 0x3ed3349a}, {0.9999999, 100, 0x3f4cebda},
+    {0.99999999, 1, 0x3c958557}, {0.99999999, 2, 0x3d142805}, {0.99999999, 3, 0x3d5c366c},
+    {0.99999999, 7, 0x3df7c30b}, {0.99999999, 16, 0x3e82b27e}, {0.99999999, 17, 0x3e89a823},
+    {0.99999999, 33, 0x3ee936f3}, {0.99999999, 100, 0x3f576d3f},
+    {0.99999, 1, 0x3c3b8c47}, {0.99999, 2, 0x3cba797b}, {0.99999, 3, 0x3d0b0e95},
+    {0.99999, 7, 0x3d9e9343}, {0.99999, 16, 0x3e2c4685}, {0.99999, 17, 0x3e360672},
+    {0.99999, 33, 0x3ea1d6ac}, {0.99999, 100, 0x3f2f0bf0},
+    {1.0, 1, 0x3f800000}, {1.0, 17, 0x3f800000}, {1.0, 100, 0x3f800000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatBits(FollowFactor(c.stiffness, FrameSeconds(c.ms))), c.bits) << c.stiffness << " at " << c.ms << " ms";
+}
+
+#ifdef GLIMMERFEN_HAVE_MPFR
+constexpr double kFollowStiffnesses[] = {0.9999999, 0.99999999, 0.99999, 1.0};
+
+double PowerRoundedToDouble(double x, double y)
+{
+    mpfr_t a, b, r;
+    mpfr_inits2(53, a, b, r, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_d(a, x, MPFR_RNDN);
+    mpfr_set_d(b, y, MPFR_RNDN);
+    mpfr_pow(r, a, b, MPFR_RNDN);
+    const double result = mpfr_get_d(r, MPFR_RNDN);
+    mpfr_clears(a, b, r, static_cast<mpfr_ptr>(nullptr));
+    return result;
+}
+
+TEST(SmoothedPoint, TheFollowFactorMatchesMpfrForEveryMillisecondUpToATenthOfASecond)
+{
+    int wrong = 0;
+    std::string first;
+    for (const double k : kFollowStiffnesses) {
+        for (int ms = 1; ms <= 100; ++ms) {
+            const double dt = FrameSeconds(ms);
+            const float expected = static_cast<float>(1.0 - PowerRoundedToDouble(1.0 - k, dt / k));
+            if (FloatBits(FollowFactor(k, dt)) == FloatBits(expected))
+                continue;
+            if (wrong++ == 0)
+                first = std::to_string(ms) + " ms with stiffness 1 - " + std::to_string(1.0 - k);
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "of 400, first " << first;
+}
+#endif
 
 TEST(CameraScenario, MouseStickAndWheelTurnAndZoomTheOrbit)
 {

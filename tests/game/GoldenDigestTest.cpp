@@ -13,14 +13,14 @@
 namespace {
 
 constexpr int kFrames = 12000;
-constexpr uint64_t kGoldenDigest = 0x4be0facd19f0f79cull;
+constexpr uint64_t kGoldenDigest = 0x70bec1dc1ff599f9ull;
 
 // A walk that keeps coming back to the middle: the cubes fall onto the turning platform, ride it,
 // are pushed off its centre by the player, tumble off it, and fall again after each R.
 void ScriptWalk()
 {
     headless::SetClock(16, 17);
-    uint32_t seed = 20261216;
+    uint32_t seed = 20270103;   // a walk that takes the physics through every path checked below
     const auto next = [&seed](uint32_t n) {
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % n;
@@ -34,8 +34,11 @@ void ScriptWalk()
         headless::FrameScript& start = headless::At(frame).KeyDown(key);
         if (sprint)
             start.KeyDown(kShift);
-        // Turns of the camera steer the walk.
-        start.Mouse(0, static_cast<int32_t>(next(161)) - 80, static_cast<int32_t>(next(21)) - 10);
+        // Turns of the camera steer the walk. One draw to a statement: the order in which a call's
+        // arguments are evaluated is the compiler's, and would change the script.
+        const int32_t turnX = static_cast<int32_t>(next(161)) - 80;
+        const int32_t turnY = static_cast<int32_t>(next(21)) - 10;
+        start.Mouse(0, turnX, turnY);
         if (next(4) == 0) {
             headless::At(frame + hold / 2).KeyDown(kSpace);
             headless::At(frame + hold / 2 + 3).KeyUp(kSpace);

@@ -323,10 +323,15 @@ TEST(CorrectlyRounded, FusedMultiplyAddMatchesTheCLibrarysExactOne)
     std::uniform_int_distribution<int> exponent(-60, 60);
     int wrong = 0;
     for (int i = 0; i < 200000; ++i) {
-        const double a = std::ldexp(mantissa(random), exponent(random)) * (i % 2 ? -1 : 1);
-        const double b = std::ldexp(mantissa(random), exponent(random));
+        // One draw to a statement: the order of a call's arguments is the compiler's.
+        const auto draw = [&] {
+            const double m = mantissa(random);
+            return std::ldexp(m, exponent(random));
+        };
+        const double a = draw() * (i % 2 ? -1 : 1);
+        const double b = draw();
         // Every third sum cancels the product almost entirely, where a second rounding shows.
-        const double c = i % 3 == 0 ? -(a * b) * (1 + std::ldexp(mantissa(random), -40)) : std::ldexp(mantissa(random), exponent(random));
+        const double c = i % 3 == 0 ? -(a * b) * (1 + std::ldexp(mantissa(random), -40)) : draw();
         wrong += glimmerfen_fma(a, b, c) != std::fma(a, b, c);
         const float fa = static_cast<float>(a), fb = static_cast<float>(b), fc = static_cast<float>(c);
         wrong += glimmerfen_fmaf(fa, fb, fc) != std::fma(fa, fb, fc);

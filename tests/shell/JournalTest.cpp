@@ -269,7 +269,7 @@ TEST(JournalFormat, EveryFaultIsRefusedWithWhatAndWhere)
     } cases[] = {
         {"empty", "", "it is not a Glimmerfen journal (no journal mark at byte 0)"},
         {"wrong mark", patched(0, {'X'}), "it is not a Glimmerfen journal"},
-        {"another format version", patched(8, {1, 0}), "its format version is 1; this program reads version 2"},
+        {"another format version", patched(8, {1, 0}), "its format version is 1; this program reads version 3"},
         {"header cut", good.substr(0, 14), "it is truncated at byte 14, inside the program's version"},
         {"config longer than the file", patched(17, {0xFF, 0xFF, 0, 0}),
          "its config.ini text at byte 21 claims 65535 bytes; only"},

@@ -193,7 +193,10 @@ private:
                     flags |= kWheel;
                     wheel = static_cast<int16_t>(random_.Between(-3, 3) * 120);
                 }
-                script.Mouse(flags, random_.Between(-400, 400), random_.Between(-400, 400), wheel);
+                // One draw to a statement, so that every compiler scripts the same motion.
+                const int32_t dx = random_.Between(-400, 400);
+                const int32_t dy = random_.Between(-400, 400);
+                script.Mouse(flags, dx, dy, wheel);
                 break;
             }
             case 5: {

@@ -448,8 +448,11 @@ std::vector<PlacedRectangle> InputPictureRectangles(std::mt19937& random, int co
         if (i % 3 == 0) {
             // Edges on whole and half pixels of the overlay frame: on pixel edges and on pixel
             // centres, where only the rasterizer's tie rules decide.
-            const float left = float(pixels(random)) + (unit(random) < 0.5f ? 0.5f : 0.0f);
-            const float bottom = float(pixels(random) / 2) + (unit(random) < 0.5f ? 0.5f : 0.0f);
+            // One draw to a statement: the order of a sum's operands is the compiler's.
+            const float leftPixel = float(pixels(random));
+            const float left = leftPixel + (unit(random) < 0.5f ? 0.5f : 0.0f);
+            const float bottomPixel = float(pixels(random) / 2);
+            const float bottom = bottomPixel + (unit(random) < 0.5f ? 0.5f : 0.0f);
             r.sx = float(side(random));
             r.sy = float(side(random));
             r.tx = left + 0.5f * r.sx;
