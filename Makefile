@@ -111,7 +111,7 @@ soak-desktop-wine soak-desktop-native: soak-desktop-%:
 	bash scripts/e2e.sh soak $(WIN) $(BUILD) $* $(SOAK_MINUTES) "$(SOAK_SEED)" $(SOAK_GROWTH_FROM)
 
 # The pass of make test: two minutes of each program with a fixed seed; crash, hang and exit code
-# only (see README: the first minutes' memory is the program warming up).
+# only (see docs/testing.md: the first minutes' memory is the program warming up).
 soak-desktop-short:
 	$(MAKE) soak-desktop SOAK_MINUTES=2 SOAK_SEED=12345 SOAK_GROWTH_FROM=0
 
@@ -200,7 +200,7 @@ replay-bench: build build-win
 # Then the checks that keep one core busy run two at a time (the games rasterise on one thread):
 # the unit, sanitizer, fuzzing and package checks, then the two end-to-end runs, each on a display
 # of its own, with Wine in the Windows build's alone. Builds beside Wine were tried and left it a
-# third of a core (see the README). Last the checks that need both runs' sessions, or both cores.
+# third of a core (see docs/testing.md). Last the checks that need both runs' sessions, or both cores.
 TEST_BUILDS := build build-win build-asan build-fuzz build-win-clang build-game dist dist-linux
 TEST_CHECKS := unit unit-windows asan memcheck fuzz-short soak-short check-dist check-dist-linux
 test:

@@ -1,4 +1,5 @@
-// Kept for completeness: no pass draws with it, yet it must load for start-up to succeed.
+// No pass draws with this program, but start-up compiles and creates it like the other two, and
+// a missing or broken main.hlsl stops start-up.
 
 // 208 bytes at b0. The matrices arrive transposed, so with the default column-major packing a
 // position transforms as a row vector: position x world x view x projection.

@@ -40,7 +40,6 @@ Result InitDevice(GraphicsDevice& d, const HardwareInfo& hardware, const GameCon
     if (!CheckResult(report, FailureCode::CreateSwapChain, gfx::CreateDeviceAndSwapChain(deviceDesc, swapChainDesc, &d.device, &d.context, &d.swapChain)))
         return report.lastResult;
 
-    // 32-bit float depth, no stencil bits.
     const gfx::TextureDesc depthDesc{.width = width,
                                      .height = height,
                                      .mipLevels = 1,

@@ -33,7 +33,7 @@ struct InputTable {
     void ReleaseKey(uint16_t virtualKey);
     // Press wins over release when one report carries both flags of a button.
     void ApplyMouseButtons(uint16_t buttonFlags, int32_t clockMs);
-    // Mouse buttons first, then keys.
+    // Every key and mouse button a frame on: Pressed becomes Held, Released becomes Up.
     void EndFrame();
     // Every key and mouse button that is down goes through Released to Up, as if let go.
     void ReleaseAllDown();

@@ -1,4 +1,3 @@
-// Raw keyboard and mouse reports, device registration and the end of an input frame.
 #include "input/RawInput.h"
 #include "platform/System.h"
 #include "shell/DebugConsole.h"

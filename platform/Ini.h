@@ -1,11 +1,9 @@
 #pragma once
 // INI-file contract, with the semantics of GetPrivateProfileIntW / GetPrivateProfileStringW.
-// IniReadInt and IniReadString are the session journal's (platform/journal/JournalSession.cpp):
-// it passes each call to the backend's live:: function of the same name (platform/Live.h), or
-// answers from the config text a journal holds. Those live:: functions and ParseIntegerText are
-// each backend's: Windows: platform/win32/Ini.cpp (those calls). Linux: platform/linux/Ini.cpp
-// (the portable reader, platform/portable/IniFile). Tests: platform/headless/HeadlessIni.cpp
-// (in memory).
+// IniReadInt and IniReadString are the session journal's (platform/Live.h).
+// Their live:: functions and ParseIntegerText are each backend's: Windows: platform/win32/Ini.cpp
+// (those calls). Linux: platform/linux/Ini.cpp (the portable reader, platform/portable/IniFile).
+// Tests: platform/headless/HeadlessIni.cpp (in memory).
 #include <cstdint>
 
 // The key's value read as an integer, or fallback when the file, section or key is missing.

@@ -1,9 +1,7 @@
 #pragma once
 // Input contract: raw keyboard / mouse / HID reports in Windows numbering, and XInput controllers.
-// ReadRawInput and ReadControllerState are the session journal's
-// (platform/journal/JournalSession.cpp): it passes each call to the backend's live:: reading of
-// the same name (platform/Live.h), writes down what came back, or answers from a journal.
-// RegisterRawDevices and those live:: readings are each backend's: Windows:
+// ReadRawInput and ReadControllerState are the session journal's (platform/Live.h).
+// RegisterRawDevices and their live:: readings are each backend's: Windows:
 // platform/win32/Input.cpp (raw input, XInput). Linux: platform/linux/Input.cpp (SDL's events
 // and game controllers). Tests: platform/headless/HeadlessInput.cpp (scripted per frame).
 #include "platform/Result.h"
@@ -58,5 +56,6 @@ struct ControllerState {
     int16_t thumbLX = 0, thumbLY = 0, thumbRX = 0, thumbRY = 0;
 };
 
-// XInputGetState: 0 on success, any other value (1167: not connected) on failure.
+// XInputGetState: 0 on success, any other value (kErrorDeviceNotConnected: no controller in the
+// slot) on failure.
 uint32_t ReadControllerState(uint32_t userIndex, ControllerState& state);

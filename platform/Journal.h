@@ -1,10 +1,7 @@
 #pragma once
-// The session journal: config.ini's [journal] Record=<file> writes down everything the program
-// reads from outside (clock, messages, raw input, controllers, system figures, the desktop's
-// size, the config text), frame by frame; Replay=<file> answers those readings from a journal
-// instead, so a run repeats exactly. The program meets it only here: it starts it, hands over
-// each frame's digest and asks for the verdict. Every backend gets it at once, since it sits
-// in front of them (platform/Live.h); the format is platform/journal/JournalFormat.h.
+// The session journal, as the program meets it: it starts it, hands over each frame's digest and
+// asks for the verdict. How it stands in front of every backend: platform/Live.h; its format:
+// platform/journal/JournalFormat.h; using it: docs/journal.md.
 #include <array>
 #include <cstdint>
 #include <string>

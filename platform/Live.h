@@ -1,8 +1,10 @@
 #pragma once
 // The readings from outside, as the backend takes them from the system. Each backend defines
 // these; the program calls the names of platform/*.h, which the session journal
-// (platform/journal/) defines: it passes every call through here, or writes down what came back
-// (Record=), or answers from a journal instead (Replay=). Nothing else of a backend is read twice.
+// (platform/journal/) defines: for config.ini's [journal] Record=<file> it passes each call
+// through here and writes down what came back, frame by frame; for Replay=<file> it answers
+// from the journal instead, so the run repeats exactly; with neither it only passes the call on.
+// Every backend gets it at once. Nothing else of a backend is read twice.
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include <cstdint>

@@ -15,3 +15,8 @@ constexpr Result ResultFromSystemError(uint32_t error)
     return static_cast<int32_t>(error) <= 0 ? static_cast<Result>(error)
                                             : static_cast<Result>((error & 0xFFFFu) | 0x80070000u);
 }
+
+// The codes that more than one backend answers with, by their Windows names.
+constexpr Result kInvalidArgument = static_cast<Result>(0x80070057u);   // E_INVALIDARG
+// A system error, not a result code: what XInputGetState answers for an empty slot.
+constexpr uint32_t kErrorDeviceNotConnected = 1167;                      // ERROR_DEVICE_NOT_CONNECTED

@@ -1,10 +1,9 @@
 #pragma once
 // Clocks and process / system figures.
-// The clocks and figures are the session journal's (platform/journal/JournalSession.cpp): it
-// passes each call to the backend's live:: reading of the same name (platform/Live.h), writes
-// down what came back, or answers from a journal. Those live:: readings and SleepMs are each
-// backend's: Windows: platform/win32/System.cpp. Linux: platform/linux/System.cpp (/proc and
-// the C library). Tests: platform/headless/HeadlessSystem.cpp (a clock and figures the test sets).
+// The clocks and figures are the session journal's (platform/Live.h).
+// Their live:: readings and SleepMs are each backend's: Windows: platform/win32/System.cpp.
+// Linux: platform/linux/System.cpp (/proc and the C library). Tests:
+// platform/headless/HeadlessSystem.cpp (a clock and figures the test sets).
 #include "platform/Result.h"
 #include <cstdint>
 

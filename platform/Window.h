@@ -1,11 +1,9 @@
 #pragma once
 // Window system contract: one main window, its message queue, the cursor and message boxes.
 // CreateMainWindow, DesktopRect and the queue's three calls are the session journal's
-// (platform/journal/JournalSession.cpp): it passes each call to the backend's live:: function of
-// the same name (platform/Live.h), writes down what came back, or answers from a journal. Those
-// live:: functions and the rest are each backend's: Windows: platform/win32/Window.cpp. Linux:
-// platform/linux/Window.cpp and Messages.cpp (SDL2). Tests: platform/headless/HeadlessWindow.cpp
-// (events scripted per frame).
+// (platform/Live.h). Their live:: functions and the rest are each backend's: Windows:
+// platform/win32/Window.cpp. Linux: platform/linux/Window.cpp and Messages.cpp (SDL2). Tests:
+// platform/headless/HeadlessWindow.cpp (events scripted per frame).
 #include "platform/Result.h"
 #include <cstdint>
 

@@ -18,8 +18,9 @@ struct GameConfig {
     bool tripleBuffering = false;
     // [game]
     bool debug = false;
-    bool cheats = true;        // read, consulted by nothing
-    uint8_t difficulty = 1;    // read, consulted by nothing
+    // Cheats and Difficulty are read like every setting and change nothing in the game.
+    bool cheats = true;
+    uint8_t difficulty = 1;
     bool cameraWobble = true;
     // [controls]
     float mSensibility = 0.5f;

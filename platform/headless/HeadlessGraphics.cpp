@@ -9,7 +9,6 @@ using namespace headless::detail;
 
 namespace {
 
-constexpr Result kInvalidArgument = static_cast<Result>(0x80070057u);
 constexpr Result kNotFound = static_cast<Result>(0x887A0002u);   // DXGI_ERROR_NOT_FOUND
 
 // The common shape of every creating call: a chosen failure, or a new recorded object.

@@ -40,7 +40,7 @@ uint32_t live::ReadControllerState(uint32_t userIndex, ControllerState& controll
     if (auto failure = headless::TakeFailure("ReadControllerState"))
         return static_cast<uint32_t>(*failure);
     if (userIndex >= 4 || !state().controllers[userIndex])
-        return 1167;   // ERROR_DEVICE_NOT_CONNECTED
+        return kErrorDeviceNotConnected;
     controller = *state().controllers[userIndex];
     return 0;
 }

@@ -13,7 +13,6 @@ namespace {
 
 constexpr Result kFileNotFound = static_cast<Result>(0x80070002u);   // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
 constexpr Result kCompileFailed = static_cast<Result>(0x80004005u);  // E_FAIL, as the compiler answers
-constexpr Result kInvalidArgument = static_cast<Result>(0x80070057u);
 
 bool Balanced(const std::string& source)
 {

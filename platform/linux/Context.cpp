@@ -378,7 +378,7 @@ void CSSetShader(Context*, ComputeShader*) {}
 Result Map(Context*, Buffer* buffer, MapType type, void** data)
 {
     if (!buffer || !data || type != MapType::WriteDiscard || buffer->desc.usage != Usage::Dynamic || buffer->mapped)
-        return linux_backend::kInvalidArgument;
+        return kInvalidArgument;
     // Invalidating gives fresh storage: draws already issued keep reading the old contents.
     glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->buffer);
     void* pointer = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, buffer->desc.byteWidth,

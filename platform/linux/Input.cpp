@@ -10,7 +10,7 @@
 namespace {
 
 constexpr uint32_t kErrorInvalidParameter = 87, kErrorInvalidWindowHandle = 1400;
-constexpr uint32_t kErrorBadArguments = 160, kErrorDeviceNotConnected = 1167;
+constexpr uint32_t kErrorBadArguments = 160;
 
 using linux_backend::ControllerSlot;
 using linux_backend::state;

@@ -20,9 +20,9 @@ std::string Utf8(const char16_t* text, size_t length);
 // ".\Shaders\main.hlsl" names the same file as "./Shaders/main.hlsl".
 std::string LocalPath(const char16_t* windowsPath);
 
-// Result codes with the numbers Windows gives them, so the program's texts and tests agree.
+// Result codes with the numbers Windows gives them, so the program's texts and tests agree (and
+// E_INVALIDARG, in platform/Result.h).
 constexpr Result kFail = static_cast<Result>(0x80004005u);           // E_FAIL
-constexpr Result kInvalidArgument = static_cast<Result>(0x80070057u); // E_INVALIDARG
 constexpr Result kOutOfMemory = static_cast<Result>(0x8007000Eu);     // E_OUTOFMEMORY
 constexpr Result kInvalidCall = static_cast<Result>(0x887A0001u);     // DXGI_ERROR_INVALID_CALL
 constexpr Result kNotFound = static_cast<Result>(0x887A0002u);        // DXGI_ERROR_NOT_FOUND

@@ -225,7 +225,7 @@ namespace gfx {
 Result CompileShaderFromFile(const char16_t* path, const char* entryPoint, const char* profile, Blob** out)
 {
     if (!path || !entryPoint || !profile || !out)
-        return linux_backend::kInvalidArgument;
+        return kInvalidArgument;
     const std::string file = linux_backend::LocalPath(path);
     std::ifstream stream(file, std::ios::binary);
     if (!stream)

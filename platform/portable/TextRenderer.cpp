@@ -14,7 +14,7 @@ struct FontFactory {
 Result CreateFontFactory(uint32_t version, FontFactory** out)
 {
     if (version != kFontLibraryVersion)
-        return static_cast<Result>(0x80070057u);   // E_INVALIDARG
+        return kInvalidArgument;
     *out = new FontFactory{version};
     return 0;
 }

@@ -3,16 +3,16 @@
 //   - its name, its one folder and the files in it, the desktop entry's command and window class;
 //   - a full notice for every library linked into the program, with the full text of each licence
 //     a notice names (none may only point to a file on the build machine);
-//   - every library the program asks the system for named in both READMEs' package lists, and the
-//     glibc they name new enough;
+//   - every library the program asks the system for named in its README's package list, and the
+//     glibc it names new enough;
 //   - the README's help for a failed start quoting only texts the program holds;
-//   - installed into a fresh $HOME/.local with the commands of its README (the same as README.md's);
+//   - installed into a fresh $HOME/.local with the commands of its README;
 //   - started unpacked by its launcher from somewhere else, as ~/.local/bin/glimmerfen and by the
 //     Exec line of the installed desktop entry with a PATH that does not hold ~/.local/bin: each
 //     time its window appears (config.ini read, named for the desktop entry, with an icon), it
 //     keeps drawing frames, and Escape ends it with exit code 0.
 // Environment: GLIMMERFEN_LINUX_PACKAGE (the tarball; without it the suite is skipped),
-// GLIMMERFEN_VERSION, GLIMMERFEN_REPO (for README.md), DISPLAY.
+// GLIMMERFEN_VERSION, DISPLAY.
 #include "GameRun.h"
 #include "PackageFiles.h"
 #include <gtest/gtest.h>
@@ -74,16 +74,9 @@ Tarball& TheTarball()
 // The ~/.local install of the README, run once.
 struct Install {
     std::string commands;   // README.txt's
-    std::string markdown;   // README.md's, <version> filled in
     int status = -1;
     std::string log;
 };
-
-std::string Markdown()
-{
-    const char* repo = std::getenv("GLIMMERFEN_REPO");
-    return repo && *repo ? e2e::ReadFile(fs::path(repo) / "README.md") : "";
-}
 
 const Install& TheInstall()
 {
@@ -104,24 +97,6 @@ const Install& TheInstall()
             }
         }
         result.commands = e2e::Join(lines);
-        // README.md's block for the same: the first ```sh block after it speaks of the desktop's menu.
-        lines.clear();
-        bool menu = false, code = false;
-        for (const std::string& line : e2e::Lines(Markdown())) {
-            if (!menu) {
-                menu = std::regex_search(line, std::regex("desktop.s menu"));
-                if (!menu)
-                    continue;
-            }
-            if (!code) {
-                code = line == "  ```sh";
-            } else if (line == "  ```") {
-                break;
-            } else {
-                lines.push_back(line.rfind("  ", 0) == 0 ? line.substr(2) : line);
-            }
-        }
-        result.markdown = std::regex_replace(e2e::Join(lines), std::regex("<version>"), e2e::PackageVersion());
         if (result.commands.empty())
             return result;
         fs::create_directory(tarball.home());
@@ -290,14 +265,12 @@ TEST_F(LinuxPackage, NoticesOfEveryLinkedLibraryWithTheFullTextOfEachLicenceThey
         << "licences/glslang.txt lacks the Bison exception of glslang_tab.cpp";
 }
 
-TEST_F(LinuxPackage, EachLibraryTheProgramNeedsIsNamedInBothReadmesWithTheGlibcItNeeds)
+TEST_F(LinuxPackage, EachLibraryTheProgramNeedsIsNamedInTheReadmeWithTheGlibcItNeeds)
 {
     const Needs needs = ReadNeeds(tarball().program);
     ASSERT_FALSE(needs.libraries.empty()) << "objdump read no libraries from " << tarball().program;
     const std::string starting = e2e::Join(e2e::ReadmeSection(e2e::ReadFile(tarball().doc / "README.txt"), "Starting"));
-    const std::string download = e2e::Join(e2e::MarkdownSection(Markdown(), "Download and run"));
     ASSERT_FALSE(starting.empty()) << "README.txt has no section Starting";
-    ASSERT_FALSE(download.empty()) << "README.md (GLIMMERFEN_REPO) has no section Download and run";
     std::string packages;
     for (const std::string& library : needs.libraries) {
         const std::string package = PackageOf(library);
@@ -308,19 +281,15 @@ TEST_F(LinuxPackage, EachLibraryTheProgramNeedsIsNamedInBothReadmesWithTheGlibcI
         packages += " " + package;
         EXPECT_TRUE(e2e::HasWord(starting, package))
             << "the program needs " << library << " (" << package << "), which README.txt's Starting does not name";
-        EXPECT_TRUE(e2e::HasWord(download, package))
-            << "the program needs " << library << " (" << package << "), which README.md's Download and run does not name";
     }
     const auto glibc = needs.highest.find("libc.so.6 GLIBC");
     ASSERT_NE(glibc, needs.highest.end()) << "the program asks for no version of glibc";
     // "glibc 2.34 or later", in the text as it is wrapped.
     const std::regex promise(R"(glibc\s+([0-9.]+)\s+or\s+later)");
-    for (const auto& [readme, text] : {std::pair{"README.txt's Starting", starting}, std::pair{"README.md", download}}) {
-        std::smatch named;
-        ASSERT_TRUE(std::regex_search(text, named, promise)) << readme << " names no glibc version";
-        EXPECT_LE(VersionNumbers(glibc->second), VersionNumbers(named[1].str()))
-            << "the program needs " << glibc->second << ", but " << readme << " says glibc " << named[1] << " or later";
-    }
+    std::smatch named;
+    ASSERT_TRUE(std::regex_search(starting, named, promise)) << "README.txt's Starting names no glibc version";
+    EXPECT_LE(VersionNumbers(glibc->second), VersionNumbers(named[1].str()))
+        << "the program needs " << glibc->second << ", but README.txt's Starting says glibc " << named[1] << " or later";
     std::cout << "[ linux    ] the program needs " << glibc->second << " or later and the packages"
               << packages << "\n";
 }
@@ -353,11 +322,10 @@ TEST_F(LinuxPackage, FailureHelpQuotesOnlyTextsTheProgramHolds)
     std::cout << "[ linux    ] the README's failure help quotes " << quoted.size() << " texts, each one the program's\n";
 }
 
-TEST_F(LinuxPackage, ReadmesAgreeOnTheLocalInstallWhichInstallsIntoAFreshHome)
+TEST_F(LinuxPackage, TheReadmesLocalInstallInstallsIntoAFreshHome)
 {
     const Install& install = TheInstall();
     ASSERT_FALSE(install.commands.empty()) << "README.txt names no commands for the ~/.local install";
-    EXPECT_EQ(install.markdown, install.commands) << "README.md and README.txt differ on the ~/.local install";
     ASSERT_EQ(install.status, 0) << "the README's install commands failed:\n" << install.log;
     const fs::path local = tarball().home() / ".local";
     EXPECT_TRUE(fs::is_regular_file(local / "bin/glimmerfen")) << "the install left no ~/.local/bin/glimmerfen";

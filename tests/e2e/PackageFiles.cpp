@@ -97,22 +97,6 @@ std::vector<std::string> ReadmeSection(const std::string& readme, const std::str
     return section;
 }
 
-std::vector<std::string> MarkdownSection(const std::string& markdown, const std::string& heading)
-{
-    std::vector<std::string> section;
-    bool in = false;
-    for (const std::string& line : Lines(markdown)) {
-        if (line.rfind("## ", 0) == 0) {
-            if (in)
-                break;
-            in = line == "## " + heading;
-        } else if (in) {
-            section.push_back(line);
-        }
-    }
-    return section;
-}
-
 std::string Join(const std::vector<std::string>& lines, const std::string& separator)
 {
     std::string text;

@@ -34,8 +34,6 @@ bool HasWord(const std::string& text, const std::string& word);
 // The lines of a section of a players' README: those after its heading (a line underlined with
 // dashes) up to the next heading.
 std::vector<std::string> ReadmeSection(const std::string& readme, const std::string& heading);
-// The lines of a section of README.md: after the line "## heading", up to the next "## ".
-std::vector<std::string> MarkdownSection(const std::string& markdown, const std::string& heading);
 std::string Join(const std::vector<std::string>& lines, const std::string& separator = "\n");
 
 // The version a package has to carry: GLIMMERFEN_VERSION, or else the project's version this

@@ -1,7 +1,7 @@
-// The [journal] keys as a player writes them: the README's examples, copied as they stand,
+// The [journal] keys as a player writes them: docs/journal.md's examples, copied as they stand,
 // record and replay; a name that is config.ini by any spelling never touches the settings; a
 // name that is no text ends the run with the error box. Runs in a folder of its own, since the
-// README's names are relative.
+// examples' names are relative.
 #include "shell/Text.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/ReadFile.h"
@@ -48,12 +48,12 @@ protected:
     fs::path before_, folder_;
 };
 
-// The ```ini blocks of the README's sections on the journal, as they stand.
+// The ```ini blocks of the journal page's section on watching a session, as they stand.
 std::vector<std::string> ReadmeJournalExamples()
 {
-    const std::string readme = ReadFile(fs::path(GLIMMERFEN_SOURCE_DIR) / "README.md");
+    const std::string readme = ReadFile(fs::path(GLIMMERFEN_SOURCE_DIR) / "docs/journal.md");
     std::vector<std::string> blocks;
-    for (const char* heading : {"## Watching a session", "### Recording a session and replaying it"}) {
+    for (const char* heading : {"## Watching a session"}) {
         const size_t section = readme.find(heading);
         if (section == std::string::npos)
             continue;
