@@ -1,6 +1,8 @@
 // Any bytes as a journal through the reader. A refusal must say why; an accepted journal must
 // be exactly what the writer makes of what was read (so nothing in it went unchecked or was
-// read in a way the writer would not have written it), and hold whole frames.
+// read in a way the writer would not have written it), and hold whole frames. (Changed bytes
+// rarely get past the checks; the seeds are whole journals, so the mutations of their sizes
+// and checks reach the framing.)
 // The same bytes as a config.ini's [journal] section: its file names, notes, paces and frames
 // are either refused with a sentence or taken, and a name taken always makes a path.
 #include "FuzzCheck.h"
@@ -18,7 +20,9 @@ namespace {
 void CheckJournalSection(std::string_view bytes)
 {
     const IniFile file = IniFile::Parse(bytes);
-    const auto readKey = [&](const char16_t* key) { return file.Find(u"journal", key).value_or(u""); };
+    const auto readKey = [&](const char16_t* key) -> std::optional<std::u16string> {
+        return file.Find(u"journal", key).value_or(u"");
+    };
     JournalSettings settings;
     std::u16string error;
     if (!ReadJournalSettings(readKey, settings, error)) {
@@ -51,11 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Require(journal.records.empty() && journal.frames == 0, "a refusal changes nothing");
         return 0;
     }
-    std::string written;
-    journal::AppendHeader(written, journal.header);
-    for (const journal::Record& record : journal.records)
-        journal::AppendRecord(written, record);
-    Require(written == bytes, "an accepted journal is what the writer writes of it");
+    Require(journal::EncodeJournal(journal.header, journal.records) == bytes,
+            "an accepted journal is what the writer writes of it");
     Require(journal.frames > 0 && std::holds_alternative<journal::FrameEndReading>(journal.records.back()),
             "an accepted journal ends at a whole frame");
     return 0;

@@ -58,9 +58,20 @@ ReplayScreen ReplayScreenNow();
 // What was drawn, so that a paused replay draws again only when it changes.
 void ReplayScreenDrawn(const ReplayScreen& screen);
 
+// Whether a replay now waits for its viewer: holding its last frame, or paused (Space, Stop=, a
+// frame that differs). A program with no one at its window (the headless program) ends it then.
+bool ReplayAwaitsViewer();
+
+// How a run with a journal ends: a bad journal or [journal] section before anything starts, and
+// a replay by its verdict (a run that records ends as a game does).
+inline constexpr int kJournalRefused = 2;
+inline constexpr int kReplayMatches = 0;     // played out, every digest as recorded
+inline constexpr int kReplayDiffers = 3;     // went another way than the recorded run
+inline constexpr int kReplayEndedEarly = 4;  // Escape, the window closed or the system asked, before the journal's end
+
 struct JournalVerdict {
     bool replayed = false;
-    bool match = true;
+    int exitCode = kReplayMatches;
     std::u16string line;   // replayed: "Replay: ..." for the console
     std::u16string timing; // replayed: how long the frames after the first took to draw, beside the recorded time
 };

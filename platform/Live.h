@@ -8,6 +8,7 @@
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -34,5 +35,8 @@ uint32_t IniReadString(const char16_t* section, const char16_t* key, const char1
                        uint32_t capacity, const char16_t* path);
 // The INI file's bytes as they are (nullopt when it cannot be read): what a journal keeps of it.
 std::optional<std::string> IniFileBytes(const char16_t* path);
+// The file those bytes are read from, as the file system names it: what a journal is never
+// written over.
+std::filesystem::path IniFileOnDisk(const char16_t* path);
 
 } // namespace live

@@ -162,7 +162,7 @@ int RunGame(App& app, int showCommand)
         // Before anything else: a bad journal or [journal] section ends the run untouched.
         SayOnConsole(journal.message);
         ShowMessageBox(journal.message.c_str(), u"Error");
-        return 2;
+        return kJournalRefused;
     }
     const bool journaling = journal.outcome != JournalStart::Outcome::Off;
     if (journaling) {
@@ -197,7 +197,7 @@ int RunGame(App& app, int showCommand)
         if (!verdict.timing.empty())
             SayOnConsole(verdict.timing);
         SayOnConsole(verdict.line);
-        return verdict.match ? 0 : 3;
+        return verdict.exitCode;
     }
     return exitCode;
 }

@@ -9,6 +9,7 @@
 #include "platform/Result.h"
 #include "platform/Window.h"
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -69,7 +70,9 @@ void SetFrameHook(std::function<void(int frame)> hook);
 // Called once a frame's pump has drained its queue: the input as that frame's steps see it.
 void SetPumpDoneHook(std::function<void(int frame)> hook);
 
-void SetConfigFile(std::string bytes);   // the bytes of .\config.ini
+// The bytes of .\config.ini, and the file on disk they stand for (the headless program reads
+// them from the file it is given; a test's stand for config.ini in the working folder).
+void SetConfigFile(std::string bytes, std::filesystem::path onDisk = "config.ini");
 void RemoveConfigFile();
 void SetDesktopSize(int32_t width, int32_t height);
 void SetController(uint32_t index, std::optional<ControllerState> state);

@@ -8,7 +8,11 @@
 using headless::detail::state;
 
 namespace headless {
-void SetConfigFile(std::string bytes) { state().configFile = std::move(bytes); }
+void SetConfigFile(std::string bytes, std::filesystem::path onDisk)
+{
+    state().configFile = std::move(bytes);
+    state().configFileOnDisk = std::move(onDisk);
+}
 void RemoveConfigFile() { state().configFile.reset(); }
 } // namespace headless
 
@@ -39,6 +43,13 @@ std::optional<std::string> live::IniFileBytes(const char16_t* path)
     if (std::u16string_view(path) != u".\\config.ini")
         return std::nullopt;
     return state().configFile;
+}
+
+std::filesystem::path live::IniFileOnDisk(const char16_t* path)
+{
+    if (std::u16string_view(path) != u".\\config.ini")
+        return {};
+    return state().configFileOnDisk;
 }
 
 bool ParseIntegerText(const char16_t* text, int32_t& value) { return ParseIntegerWithHex(text, value); }

@@ -2,6 +2,7 @@
 // Internal state shared by the headless backend's files.
 #include "platform/headless/Headless.h"
 #include <array>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -26,6 +27,7 @@ struct State {
     size_t queueHead = 0;
 
     std::optional<std::string> configFile;
+    std::filesystem::path configFileOnDisk = "config.ini";
     int32_t desktopWidth = 1920, desktopHeight = 1080;
     std::array<std::optional<ControllerState>, 4> controllers;
 

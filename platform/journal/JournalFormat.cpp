@@ -118,6 +118,95 @@ struct Cursor {
 };
 
 std::string At(size_t offset) { return " at byte " + std::to_string(offset); }
+std::string Bytes(size_t first, size_t last)
+{
+    return "bytes " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+void AppendNumber(std::string& out, uint64_t value, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+uint32_t ReadU32(std::string_view bytes, size_t at)
+{
+    Cursor in{bytes, at};
+    return static_cast<uint32_t>(in.Number(4));
+}
+
+// The table of the reflected Castagnoli polynomial, one entry for each byte value.
+constexpr std::array<uint32_t, 256> kCrcTable = [] {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t crc = i;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0x82F63B78u & (0u - (crc & 1)));
+        table[i] = crc;
+    }
+    return table;
+}();
+
+// The records of one frame, whose bytes have passed their check, appended to records; false
+// and error on a record no writer of this format makes.
+bool ParseFrameRecords(std::string_view bytes, size_t first, size_t end, uint32_t frame, std::vector<Record>& records,
+                       std::string& error)
+{
+    Cursor in{bytes.substr(0, end), first};
+    bool ended = false;
+    while (in.Left() > 0) {
+        const size_t start = in.at;
+        if (ended) {
+            error = "it has a corrupt record" + At(start) + ": frame " + std::to_string(frame) +
+                    " holds records after its end";
+            return false;
+        }
+        if (in.Left() < 3) {
+            error = "it has a corrupt record" + At(start) + ": its head runs past the end of frame " + std::to_string(frame);
+            return false;
+        }
+        const uint64_t kind = in.Number(1);
+        const size_t size = in.Number(2);
+        if (kind == 0 || kind > std::variant_size_v<Record>) {
+            error = "it has a corrupt record" + At(start) + ": unknown kind " + std::to_string(kind);
+            return false;
+        }
+        const auto kindIndex = static_cast<size_t>(kind - 1);
+        const RecordKind recordKind = static_cast<RecordKind>(kind);
+        if (size != PayloadSizeOf(kindIndex)) {
+            error = std::string("it has a corrupt record") + At(start) + ": " + DescribeKind(recordKind) + " takes " +
+                    std::to_string(PayloadSizeOf(kindIndex)) + " bytes, this one claims " + std::to_string(size);
+            return false;
+        }
+        if (size > in.Left()) {
+            error = std::string("it has a corrupt record") + At(start) + ": " + DescribeKind(recordKind) +
+                    " runs past the end of frame " + std::to_string(frame);
+            return false;
+        }
+        bool valid = true;
+        Record record = Decode(kindIndex, reinterpret_cast<const unsigned char*>(bytes.data() + in.at), valid);
+        if (!valid) {
+            error = std::string("it has a corrupt record") + At(start) + ": " + DescribeKind(recordKind) +
+                    " with a value out of range";
+            return false;
+        }
+        if (const auto* frameEnd = std::get_if<FrameEndReading>(&record)) {
+            if (frameEnd->frame != frame) {
+                error = "it has a corrupt record" + At(start) + ": frame " + std::to_string(frameEnd->frame) +
+                        " ends where frame " + std::to_string(frame) + " should";
+                return false;
+            }
+            ended = true;
+        }
+        in.at += size;
+        records.push_back(record);
+    }
+    if (!ended) {
+        error = "it has a corrupt frame" + At(first - 4) + ": frame " + std::to_string(frame) + " has no end";
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -154,21 +243,31 @@ const char* DescribeKind(RecordKind kind)
     return "an unknown record";
 }
 
-void AppendHeader(std::string& out, const Header& header)
+uint32_t Crc32c(const void* data, size_t size, uint32_t crc)
 {
-    Writer write{out};
-    out.append(kMagic, sizeof kMagic);
-    write(kFormatVersion);
-    write(static_cast<uint16_t>(header.programVersion.size()));
-    out += header.programVersion;
-    write(static_cast<uint32_t>(header.configText.size()));
-    out += header.configText;
-    write(Fnv1a(header.configText.data(), header.configText.size()));
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    crc = ~crc;
+    for (size_t i = 0; i < size; ++i)
+        crc = kCrcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
 }
 
-void AppendRecord(std::string& out, const Record& record)
+void AppendHeader(std::string& out, const Header& header)
 {
-    Writer write{out};
+    const size_t start = out.size();
+    out.append(kMagic, sizeof kMagic);
+    AppendNumber(out, kFormatVersion, 2);
+    AppendNumber(out, 2 + header.programVersion.size() + 4 + header.configText.size(), 4);
+    AppendNumber(out, header.programVersion.size(), 2);
+    out += header.programVersion;
+    AppendNumber(out, header.configText.size(), 4);
+    out += header.configText;
+    AppendNumber(out, Crc32c(out.data() + start, out.size() - start), 4);
+}
+
+void AppendRecord(std::string& records, const Record& record)
+{
+    Writer write{records};
     std::visit(
         [&](auto payload) {
             write(static_cast<uint8_t>(payload.kKind));
@@ -178,99 +277,121 @@ void AppendRecord(std::string& out, const Record& record)
         record);
 }
 
+void AppendFrame(std::string& out, std::string_view records)
+{
+    const size_t start = out.size();
+    AppendNumber(out, records.size(), 4);
+    out += records;
+    AppendNumber(out, Crc32c(out.data() + start, out.size() - start), 4);
+}
+
+std::string EncodeJournal(const Header& header, const std::vector<Record>& records)
+{
+    std::string out, frame;
+    AppendHeader(out, header);
+    for (const Record& record : records) {
+        AppendRecord(frame, record);
+        if (std::holds_alternative<FrameEndReading>(record)) {
+            AppendFrame(out, frame);
+            frame.clear();
+        }
+    }
+    if (!frame.empty())
+        AppendFrame(out, frame);
+    return out;
+}
+
 bool ParseJournal(std::string_view bytes, Journal& journal, std::string& error)
 {
     if (bytes.size() > kMaxFileBytes) {
         error = "it is larger than any journal (" + std::to_string(bytes.size()) + " bytes)";
         return false;
     }
-    Cursor in{bytes};
-    const auto truncated = [&](const char* what) {
-        error = "it is truncated" + At(bytes.size()) + ", inside " + what;
-        return false;
-    };
-    if (in.Left() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+    if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
         error = "it is not a Glimmerfen journal (no journal mark at byte 0)";
         return false;
     }
-    in.at = sizeof kMagic;
-    if (in.Left() < 4)
-        return truncated("the header");
+    Cursor in{bytes, sizeof kMagic};
+    // The version before the check: a journal of an earlier format is told as such, not as damage.
+    if (in.Left() < 2 + 4) {
+        error = "it is truncated" + At(bytes.size()) + ", inside the header";
+        return false;
+    }
     const uint64_t version = in.Number(2);
-    if (version != kFormatVersion) {
-        error = "its format version is " + std::to_string(version) + "; this program reads version " +
-                std::to_string(kFormatVersion);
+    if (version < kFormatVersion) {
+        error = "it was written in format version " + std::to_string(version) +
+                " by an earlier Glimmerfen (the version" + At(sizeof kMagic) + "); this program reads version " +
+                std::to_string(kFormatVersion) + " only: record the session again";
+        return false;
+    }
+    if (version > kFormatVersion) {
+        error = "its format version" + At(sizeof kMagic) + " is " + std::to_string(version) +
+                ", which this program does not read (it reads version " + std::to_string(kFormatVersion) + ")";
+        return false;
+    }
+    const size_t lengthAt = in.at;
+    const uint64_t textsLength = in.Number(4);
+    if (textsLength + 4 > in.Left()) {
+        error = "its header" + At(lengthAt) + " says it ends" + At(in.at + textsLength + 3) +
+                ", but the file holds only " + std::to_string(bytes.size()) + " bytes (it is truncated or damaged)";
+        return false;
+    }
+    const size_t headerEnd = in.at + textsLength;
+    if (ReadU32(bytes, headerEnd) != Crc32c(bytes.data(), headerEnd)) {
+        error = "its header, " + Bytes(0, headerEnd + 3) + ", does not match the check recorded with it: the file is damaged";
         return false;
     }
     Header header;
-    const size_t versionLength = in.Number(2);
-    if (in.Left() < versionLength)
-        return truncated("the program's version");
-    header.programVersion.assign(bytes.substr(in.at, versionLength));
-    in.at += versionLength;
-    if (in.Left() < 4)
-        return truncated("the header");
-    const uint64_t configLength = in.Number(4);
-    if (configLength > in.Left()) {
-        error = "its config.ini text" + At(in.at) + " claims " + std::to_string(configLength) + " bytes; only " +
-                std::to_string(in.Left()) + " remain in the file";
-        return false;
+    {
+        Cursor texts{bytes.substr(0, headerEnd), in.at};
+        const auto malformed = [&] {
+            error = "its header" + At(lengthAt) + " is malformed: its texts do not fill the " +
+                    std::to_string(textsLength) + " bytes it claims";
+            return false;
+        };
+        if (texts.Left() < 2)
+            return malformed();
+        const size_t versionLength = texts.Number(2);
+        if (texts.Left() < versionLength)
+            return malformed();
+        header.programVersion.assign(bytes.substr(texts.at, versionLength));
+        texts.at += versionLength;
+        if (texts.Left() < 4)
+            return malformed();
+        const uint64_t configLength = texts.Number(4);
+        if (configLength != texts.Left())
+            return malformed();
+        header.configText.assign(bytes.substr(texts.at, configLength));
     }
-    const size_t configStart = in.at;
-    header.configText.assign(bytes.substr(in.at, configLength));
-    in.at += configLength;
-    if (in.Left() < 8)
-        return truncated("the header");
-    if (in.Number(8) != Fnv1a(header.configText.data(), header.configText.size())) {
-        error = "its config.ini text" + At(configStart) + " does not match the checksum recorded with it";
-        return false;
-    }
+    in.at = headerEnd + 4;
 
     std::vector<Record> records;
     uint32_t frames = 0;
-    size_t frameStart = in.at;
     while (in.Left() > 0) {
         const size_t start = in.at;
-        if (in.Left() < 3)
-            return truncated("a record's head");
-        const uint64_t kind = in.Number(1);
-        const size_t size = in.Number(2);
-        if (kind == 0 || kind > std::variant_size_v<Record>) {
-            error = "it has a corrupt record" + At(start) + ": unknown kind " + std::to_string(kind);
+        const std::string wholeFramesEnd = "; the whole frames before it end" + At(start);
+        if (in.Left() < 4) {
+            error = "it is truncated" + At(bytes.size()) + ": frame " + std::to_string(frames) + ", begun" +
+                    At(start) + ", is cut short" + wholeFramesEnd;
             return false;
         }
-        const auto kindIndex = static_cast<size_t>(kind - 1);
-        const RecordKind recordKind = static_cast<RecordKind>(kind);
-        if (size != PayloadSizeOf(kindIndex)) {
-            error = std::string("it has a corrupt record") + At(start) + ": " + DescribeKind(recordKind) + " takes " +
-                    std::to_string(PayloadSizeOf(kindIndex)) + " bytes, this one claims " + std::to_string(size);
+        const uint64_t size = in.Number(4);
+        if (size + 4 > in.Left()) {
+            error = "its frame " + std::to_string(frames) + At(start) + " says it ends" + At(in.at + size + 3) +
+                    ", but the file holds only " + std::to_string(bytes.size()) + " bytes (it is truncated or damaged" +
+                    wholeFramesEnd + ")";
             return false;
         }
-        if (size > in.Left())
-            return truncated(DescribeKind(recordKind));
-        bool valid = true;
-        Record record = Decode(kindIndex, reinterpret_cast<const unsigned char*>(bytes.data() + in.at), valid);
-        if (!valid) {
-            error = std::string("it has a corrupt record") + At(start) + ": " + DescribeKind(recordKind) +
-                    " with a value out of range";
+        const size_t end = in.at + size;
+        if (ReadU32(bytes, end) != Crc32c(bytes.data() + start, end - start)) {
+            error = "its frame " + std::to_string(frames) + ", " + Bytes(start, end + 3) +
+                    ", does not match the check recorded with it: the file is damaged";
             return false;
         }
-        if (const auto* end = std::get_if<FrameEndReading>(&record)) {
-            if (end->frame != frames) {
-                error = "it has a corrupt record" + At(start) + ": frame " + std::to_string(end->frame) +
-                        " ends where frame " + std::to_string(frames) + " should";
-                return false;
-            }
-            ++frames;
-            frameStart = in.at + size;
-        }
-        in.at += size;
-        records.push_back(record);
-    }
-    if (frameStart != bytes.size()) {
-        error = "it is truncated" + At(bytes.size()) + ": frame " + std::to_string(frames) + ", begun" +
-                At(frameStart) + ", has no end";
-        return false;
+        if (!ParseFrameRecords(bytes, in.at, end, frames, records, error))
+            return false;
+        ++frames;
+        in.at = end + 4;
     }
     if (frames == 0) {
         error = "it holds no whole frame";

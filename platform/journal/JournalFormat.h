@@ -1,22 +1,25 @@
 #pragma once
 // The session journal's file format, the only place it is described.
 //
-// All numbers are little-endian. A journal is a header and then records, one after another:
+// All numbers are little-endian. A journal is a header and then frames, one after another:
 //
 //   header   8 bytes   "GLMFJRNL"
 //            u16       format version (kFormatVersion)
-//            u16 n     the program's version, n bytes of ASCII ("0.1.0")
-//            u32 n     the config.ini the run used, n bytes as they were on disk
-//            u64       FNV-1a (64-bit) of those n bytes
-//   record   u8        kind (RecordKind)
-//            u16 n     payload size: fixed for each kind (the structs below, field by field)
-//            n bytes   payload
+//            u32 n     the size of the header's texts, which follow:
+//              u16 m     the program's version, m bytes of ASCII ("0.1.0")
+//              u32 m     the config.ini the run used, m bytes as they were on disk
+//            u32       CRC-32C of every byte of the header before it
+//   frame    u32 n     the size of the frame's records, which follow:
+//              record    u8 kind (RecordKind), u16 payload size (fixed for each kind: the
+//                        structs below, field by field), the payload
+//            u32       CRC-32C of the frame's size and its records
 //
-// Records come in the order the program read them. A frame's records end with its FrameEnd
-// record, and a journal ends with one: a file that stops anywhere else is truncated. Window
-// events are written where the window procedure heard them, which may be inside any other
-// reading (Windows sends some messages from within PeekMessage); a replay hands them to the
-// procedure before it answers the next reading.
+// The checks come first: a header or frame whose bytes do not match its check is damaged, and
+// nothing of it is read. A frame's records are in the order the program read them, and its last
+// is its FrameEnd record; the file ends after a frame (a file that stops anywhere else is
+// truncated). Window events are written where the window procedure heard them, which may be
+// inside any other reading (Windows sends some messages from within PeekMessage); a replay hands
+// them to the procedure before it answers the next reading.
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include <array>
@@ -33,7 +36,8 @@ inline constexpr char kMagic[8] = {'G', 'L', 'M', 'F', 'J', 'R', 'N', 'L'};
 // rounded functions; a session of version 1 stepped other bits, and would not replay.
 // 3: the camera's follow factor is taken in double precision (a correctly rounded double power),
 // which moves the movement yaw and so every digest of a session of version 2.
-inline constexpr uint16_t kFormatVersion = 3;
+// 4: the header and each frame carry a CRC-32C, so damage is refused as damage.
+inline constexpr uint16_t kFormatVersion = 4;
 // Nothing this program records comes near it; a larger file is not a journal of ours.
 inline constexpr uint64_t kMaxFileBytes = uint64_t{1} << 31;
 inline constexpr size_t kDigestParts = 16;
@@ -147,9 +151,12 @@ struct Header {
     std::string configText;
 };
 
-// Appends the encoded header or record to out.
+// The writer. A frame's records are encoded one after another by AppendRecord into a buffer of
+// their own, its FrameEnd last; AppendFrame then adds them to the journal with their size and
+// check. Everything a journal holds is written through these three.
 void AppendHeader(std::string& out, const Header& header);
-void AppendRecord(std::string& out, const Record& record);
+void AppendRecord(std::string& records, const Record& record);
+void AppendFrame(std::string& out, std::string_view records);
 
 struct Journal {
     Header header;
@@ -157,9 +164,16 @@ struct Journal {
     uint32_t frames = 0;   // FrameEnd records
 };
 
+// A whole journal: the header, then one frame for each FrameEnd and the records before it.
+// Records after the last FrameEnd make a last frame without its end, which a reader refuses.
+std::string EncodeJournal(const Header& header, const std::vector<Record>& records);
+
 // Reads a whole journal. On any fault: false and error says what is wrong and where (a byte
-// offset); nothing else is changed then.
+// offset, or the bytes from one offset to another); nothing else is changed then.
 bool ParseJournal(std::string_view bytes, Journal& journal, std::string& error);
+
+// CRC-32C (Castagnoli), as the checks of the header and frames; crc continues an earlier one.
+uint32_t Crc32c(const void* data, size_t size, uint32_t crc = 0);
 
 uint64_t Fnv1a(const void* data, size_t size, uint64_t hash = 14695981039346656037ull);
 

@@ -26,16 +26,19 @@ using namespace journal;
 namespace {
 
 const char16_t* const kConfigFile = u".\\config.ini";
-// The same file as the file system names it, to tell it from a journal's.
-const char* const kConfigFileOnDisk = "config.ini";
 
 enum class Mode { Off, Recording, Replaying };
 
+// A recording is written beside the journal it replaces, under the name partialPath, and takes
+// its place once it holds a whole frame: a run that never gets that far leaves the old one.
 struct Recorder {
-    std::filesystem::path path;
+    std::filesystem::path path, partialPath;
     std::u16string shownPath;
     std::FILE* file = nullptr;
-    std::string pending;          // the frame being read, written out whole at its end
+    bool inPlace = false;         // the file is at path now, no longer at partialPath
+    std::string header;           // written out with the first frame
+    std::string pending;          // the records of the frame being read, written out whole at its end
+    std::string frameBytes;       // the frame as it goes to the file, with its check
     uint64_t written = 0;         // bytes on disk, all of them whole frames (and the header)
     uint32_t frame = 0;           // frames read so far
     uint32_t framesOnDisk = 0;
@@ -114,39 +117,75 @@ void Write(const Record& record)
         AppendRecord(r.pending, record);
 }
 
-std::FILE* OpenForWriting(const std::filesystem::path& path)
+std::FILE* Open(const std::filesystem::path& path, bool append)
 {
 #ifdef _WIN32
-    return _wfopen(path.c_str(), L"wb");
+    return _wfopen(path.c_str(), append ? L"ab" : L"wb");
 #else
-    return std::fopen(path.c_str(), "wb");
+    return std::fopen(path.c_str(), append ? "ab" : "wb");
 #endif
 }
 
-// Writes the pending bytes after the whole frames already there. When that fails the file is
-// cut back to those frames, so what is on disk is always a journal a replay takes.
+const std::filesystem::path& FileNow(const Recorder& r) { return r.inPlace ? r.path : r.partialPath; }
+
+void WriteFailed(Recorder& r, const std::u16string& why)
+{
+    r.failed = true;
+    r.pending.clear();
+    if (r.file)
+        std::fclose(r.file);
+    r.file = nullptr;
+    std::error_code ignored;
+    if (r.framesOnDisk == 0)
+        std::filesystem::remove(r.partialPath, ignored);
+    else
+        std::filesystem::resize_file(FileNow(r), r.written, ignored);
+    Say(u"Journal: writing " + r.shownPath + u" failed (" + why + u"); the game goes on, and " +
+        (r.framesOnDisk == 0 ? r.shownPath + u" is left as it was."
+                             : u"the journal keeps the " + Widen(std::to_string(r.framesOnDisk)) +
+                                   u" whole frames written before."));
+}
+
+// The first whole frame is on disk: the recording takes the old journal's place. The file is
+// closed for it, since Windows renames no file that is open.
+void PutInPlace(Recorder& r)
+{
+    std::fclose(r.file);
+    r.file = nullptr;
+    std::error_code error;
+    std::filesystem::rename(r.partialPath, r.path, error);
+    if (!error)
+        r.inPlace = true;
+    else
+        Say(u"Journal: " + r.partialPath.u16string() + u" cannot take the place of " + r.shownPath + u" (" +
+            Widen(error.message()) + u"); the recording goes on there.");
+    r.file = Open(FileNow(r), true);
+    if (!r.file)
+        WriteFailed(r, Widen(std::strerror(errno)));
+}
+
+// Writes the frame after the whole frames already there. When that fails the file is cut back
+// to those frames, so what is on disk is always a journal a replay takes.
 void Flush()
 {
     Recorder& r = session().recorder;
-    if (r.failed || r.pending.empty())
+    if (r.failed)
         return;
-    const bool ok = std::fwrite(r.pending.data(), 1, r.pending.size(), r.file) == r.pending.size() &&
+    r.frameBytes.clear();
+    if (r.framesOnDisk == 0)
+        r.frameBytes = r.header;
+    AppendFrame(r.frameBytes, r.pending);
+    r.pending.clear();
+    const bool ok = std::fwrite(r.frameBytes.data(), 1, r.frameBytes.size(), r.file) == r.frameBytes.size() &&
                     std::fflush(r.file) == 0;
-    if (ok) {
-        r.written += r.pending.size();
-        r.framesOnDisk = r.frame;
-        r.pending.clear();
+    if (!ok) {
+        WriteFailed(r, Widen(std::strerror(errno)));
         return;
     }
-    const int error = errno;
-    r.failed = true;
-    r.pending.clear();
-    std::fclose(r.file);
-    r.file = nullptr;
-    std::error_code ignored;
-    std::filesystem::resize_file(r.path, r.written, ignored);
-    Say(u"Journal: writing " + r.shownPath + u" failed (" + Widen(std::strerror(error)) + u"); the game goes on, and the journal keeps the " +
-        Widen(std::to_string(r.framesOnDisk)) + u" whole frames written before.");
+    r.written += r.frameBytes.size();
+    r.framesOnDisk = r.frame;
+    if (!r.inPlace && r.framesOnDisk == 1)
+        PutInPlace(r);
 }
 
 bool RecordingProcedure(void* context, const WindowEvent& event)
@@ -270,11 +309,22 @@ std::optional<std::u16string> ReplayedConfigValue(const char16_t* section, const
 
 // ---- starting ------------------------------------------------------------------------------
 
-std::u16string ReadJournalKey(const char16_t* key)
+// A key's whole value, however long: the buffer grows until the value fits. Nullopt: longer
+// than any name a file can have.
+std::optional<std::u16string> ReadJournalKey(const char16_t* key)
 {
-    char16_t buffer[1024] = {};
-    live::IniReadString(u"journal", key, u"", buffer, 1024, kConfigFile);
-    return buffer;
+    std::u16string buffer(256, u'\0');
+    for (;;) {
+        const uint32_t length =
+            live::IniReadString(u"journal", key, u"", buffer.data(), static_cast<uint32_t>(buffer.size()), kConfigFile);
+        if (length + 1 < buffer.size()) {   // a value cut to the buffer fills it to its last unit
+            buffer.resize(length);
+            return buffer;
+        }
+        if (buffer.size() >= kLongestJournalName + 2)
+            return std::nullopt;
+        buffer.resize(std::min(buffer.size() * 2, kLongestJournalName + 2));
+    }
 }
 
 JournalStart Refused(const std::u16string& why) { return {JournalStart::Outcome::Failed, why}; }
@@ -293,32 +343,55 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, uint
     return bytes.str();
 }
 
+// Whether a journal written at path would overwrite the settings in use (by any spelling, or a
+// link to them).
+bool IsTheConfigFile(const std::filesystem::path& path)
+{
+    std::error_code notTheSame;
+    return std::filesystem::equivalent(path, live::IniFileOnDisk(kConfigFile), notTheSame);
+}
+
 JournalStart StartRecording(const std::u16string& shownPath, const char* programVersion)
 {
     const std::filesystem::path path(shownPath);
+    const std::filesystem::path partialPath(shownPath + u".partial");
     // Opening it for writing would empty it before anything reads the settings again.
-    std::error_code notTheSame;
-    if (std::filesystem::equivalent(path, kConfigFileOnDisk, notTheSame))
-        return Refused(u"config.ini's [journal] Record=" + shownPath +
-                       u" names config.ini itself: recording there would overwrite the settings. Name another file, "
-                       u"such as Record=session.journal.");
+    const std::u16string config = live::IniFileOnDisk(kConfigFile).filename().u16string();
+    std::u16string names;
+    if (IsTheConfigFile(path))
+        names = u"names " + config + u" itself";
+    else if (IsTheConfigFile(partialPath))
+        names = u"is written first as " + partialPath.filename().u16string() + u", the file these settings are read from";
+    if (!names.empty())
+        return Refused(u"config.ini's [journal] Record=" + shownPath + u" " + names +
+                       u": recording there would overwrite the settings. Name another file, such as "
+                       u"Record=session.journal.");
     Session& s = session();
     Recorder& r = s.recorder;
     r = Recorder{};
     r.path = path;
+    r.partialPath = partialPath;
     r.shownPath = shownPath;
     s.mode = Mode::Recording;
     Header header;
     header.programVersion = programVersion;
     header.configText = live::IniFileBytes(kConfigFile).value_or("");
-    AppendHeader(r.pending, header);
-    r.file = OpenForWriting(r.path);
-    if (!r.file) {
-        const int error = errno;
+    AppendHeader(r.header, header);
+    const auto cannotWrite = [&](const std::u16string& why) {
         r.failed = true;
-        return {JournalStart::Outcome::Recording, u"Journal: cannot write " + shownPath + u" (" +
-                                                      Widen(std::strerror(error)) + u"); the game goes on without it."};
-    }
+        return JournalStart{JournalStart::Outcome::Recording,
+                            u"Journal: cannot write " + shownPath + u" (" + why + u"); the game goes on without it."};
+    };
+    // The new journal takes the name by a rename, which would put a file in place of a device
+    // or a folder.
+    using std::filesystem::file_type;
+    std::error_code unknown;   // then the open below says what is wrong
+    const file_type existing = std::filesystem::status(path, unknown).type();
+    if (existing != file_type::not_found && existing != file_type::regular && existing != file_type::none)
+        return cannotWrite(u"it is not a file");
+    r.file = Open(r.partialPath, false);
+    if (!r.file)
+        return cannotWrite(Widen(std::strerror(errno)));
     // The header goes out with the first frame, once the console can say what became of it.
     return {JournalStart::Outcome::Recording, u"Journal: recording to " + shownPath};
 }
@@ -462,9 +535,16 @@ std::u16string VerdictLine(const Replayer& r)
         return u"Replay: digests differ from frame " + Widen(std::to_string(*r.differsFrom)) + u" (" +
                Widen(r.difference) + u")";
     if (r.stoppedByPlayer)
-        return u"Replay: stopped after " + frames + u" of " + Widen(std::to_string(r.journal.frames)) +
-               u" frames, all digests match";
+        return u"Replay: ended early, after " + frames + u" of " + Widen(std::to_string(r.journal.frames)) +
+               u" frames; those frames' digests match";
     return u"Replay: " + frames + u" frames, all digests match";
+}
+
+int VerdictExitCode(const Replayer& r)
+{
+    if (r.differsFrom)
+        return kReplayDiffers;
+    return r.stoppedByPlayer ? kReplayEndedEarly : kReplayMatches;
 }
 
 } // namespace
@@ -531,6 +611,14 @@ ReplayScreen ReplayScreenNow()
     return screen;
 }
 
+bool ReplayAwaitsViewer()
+{
+    const Session& s = session();
+    if (s.mode != Mode::Replaying || s.replayer.quitRequested)
+        return false;
+    return s.replayer.holding || s.replayer.viewer->paused();
+}
+
 void ReplayScreenDrawn(const ReplayScreen& screen)
 {
     if (session().mode == Mode::Replaying)
@@ -543,16 +631,22 @@ JournalVerdict FinishJournal()
     JournalVerdict verdict;
     if (s.mode == Mode::Recording) {
         // Whole frames are on disk already; a frame begun and not ended is no use to a replay.
-        if (s.recorder.file)
-            std::fclose(s.recorder.file);
-        s.recorder.file = nullptr;
+        auto& r = s.recorder;
+        if (r.file)
+            std::fclose(r.file);
+        r.file = nullptr;
+        if (!r.failed && r.framesOnDisk == 0) {   // a start that failed: the old journal stays
+            std::error_code ignored;
+            std::filesystem::remove(r.partialPath, ignored);
+            Say(u"Journal: no frame was recorded; " + r.shownPath + u" is left as it was.");
+        }
     } else if (s.mode == Mode::Replaying) {
         Replayer& r = s.replayer;
         if (!r.stoppedByPlayer && r.next < r.journal.records.size())
             Differs(std::string("the program ended where the journal holds ") +
                     DescribeKind(KindOf(r.journal.records[r.next])));
         verdict.replayed = true;
-        verdict.match = !r.differsFrom;
+        verdict.exitCode = VerdictExitCode(r);
         verdict.line = VerdictLine(r);
         if (r.frame > 1) {
             const int64_t ms = r.lastFrameEndMs - r.firstFrameEndMs;

@@ -30,12 +30,26 @@ std::u16string WithoutNote(std::u16string value)
     return value;
 }
 
-bool ReadJournalSettings(const std::function<std::u16string(const char16_t* key)>& readKey, JournalSettings& settings,
-                         std::u16string& error)
+bool ReadJournalSettings(const JournalKeyReader& readKey, JournalSettings& settings, std::u16string& error)
 {
+    std::u16string tooLong;   // the first key whose value is longer than any name
+    const auto value = [&](const char16_t* key) {
+        const std::optional<std::u16string> raw = readKey(key);
+        if (!raw && tooLong.empty())
+            tooLong = key;
+        return WithoutNote(raw.value_or(u""));
+    };
+    const auto refusedAsTooLong = [&] {
+        const std::string longest = std::to_string(kLongestJournalName);
+        error = u"config.ini's [journal] " + tooLong + u"= is longer than any file name can be (over " +
+                std::u16string(longest.begin(), longest.end()) + u" characters): name a file with a shorter path.";
+        return false;
+    };
     JournalSettings read;
-    read.record = WithoutNote(readKey(u"Record"));
-    read.replay = WithoutNote(readKey(u"Replay"));
+    read.record = value(u"Record");
+    read.replay = value(u"Replay");
+    if (!tooLong.empty())
+        return refusedAsTooLong();
     if (!read.record.empty() && !read.replay.empty()) {
         error = u"config.ini sets both Record and Replay in [journal]: a run either records or replays, not both.";
         return false;
@@ -48,8 +62,12 @@ bool ReadJournalSettings(const std::function<std::u16string(const char16_t* key)
             return false;
         }
     }
+    if (read.replay.empty()) {
+        settings = std::move(read);
+        return true;
+    }
 
-    const std::u16string pace = WithoutNote(readKey(u"Pace"));
+    const std::u16string pace = value(u"Pace");
     if (!pace.empty()) {
         const Pace* found = nullptr;
         for (const Pace& p : kPaces)
@@ -62,7 +80,7 @@ bool ReadJournalSettings(const std::function<std::u16string(const char16_t* key)
         read.pace = found->speed;
     }
 
-    const std::u16string stop = WithoutNote(readKey(u"Stop"));
+    const std::u16string stop = value(u"Stop");
     if (!stop.empty()) {
         uint64_t frame = 0;
         bool digits = stop.size() <= 10;
@@ -77,7 +95,9 @@ bool ReadJournalSettings(const std::function<std::u16string(const char16_t* key)
         read.stop = static_cast<uint32_t>(frame);
     }
 
-    const std::u16string hold = WithoutNote(readKey(u"Hold"));
+    const std::u16string hold = value(u"Hold");
+    if (!tooLong.empty())
+        return refusedAsTooLong();
     if (!hold.empty())
         read.hold = IniValueToInt(hold, 0) != 0;   // read as the profile functions read a number
     settings = std::move(read);

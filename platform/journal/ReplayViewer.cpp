@@ -14,16 +14,25 @@ std::u16string Number(uint64_t value)
 
 } // namespace
 
-ReplayViewer::ReplayViewer(double pace, std::vector<int64_t> frameClockMs)
-    : speed_(pace), frameClockMs_(std::move(frameClockMs))
+ReplayViewer::ReplayViewer(double pace, const std::vector<int64_t>& frameClockMs) : speed_(pace)
 {
+    scheduleMs_.reserve(frameClockMs.size());
+    int64_t at = 0;
+    for (size_t i = 0; i < frameClockMs.size(); ++i) {
+        if (i > 0 && frameClockMs[i] > frameClockMs[i - 1]) {
+            // In unsigned arithmetic: the readings are whatever the clock said, any two of them apart.
+            const uint64_t interval = static_cast<uint64_t>(frameClockMs[i]) - static_cast<uint64_t>(frameClockMs[i - 1]);
+            at += static_cast<int64_t>(std::min<uint64_t>(interval, kLongestIntervalMs));
+        }
+        scheduleMs_.push_back(at);
+    }
 }
 
 int64_t ReplayViewer::ClockOf(uint32_t frame) const
 {
-    if (frameClockMs_.empty())
+    if (scheduleMs_.empty())
         return 0;
-    return frameClockMs_[std::min<size_t>(frame, frameClockMs_.size() - 1)];
+    return scheduleMs_[std::min<size_t>(frame, scheduleMs_.size() - 1)];
 }
 
 int64_t ReplayViewer::RecordedSpanMs(uint32_t frame) const { return ClockOf(frame) - ClockOf(0); }

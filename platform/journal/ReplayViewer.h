@@ -16,10 +16,14 @@ public:
     // no time over the whole replay). Behind by more than kCatchUpMs, the replay gives up
     // catching up: the schedule starts again from the live clock, so the session does not race.
     static constexpr int64_t kLateMs = 100, kBehindShownMs = 1000, kCatchUpMs = 1000;
+    // A recorded pause between two frames longer than this (the window minimised, the computer
+    // asleep, a clock that jumped) is shown as this long: a replay never waits minutes for one
+    // frame. A clock that went back shows its frame at once.
+    static constexpr int64_t kLongestIntervalMs = 1000;
 
     // pace: speed against the recorded clock, 0 = as fast as possible. frameClockMs: the
     // recorded clock of each frame (the journal's first clock reading in it).
-    ReplayViewer(double pace, std::vector<int64_t> frameClockMs);
+    ReplayViewer(double pace, const std::vector<int64_t>& frameClockMs);
 
     enum class Key { PauseOrResume, Step, Faster, Slower, DebugView };
     // A key of the viewer's, with frame shown; a sentence for the console when it changed
@@ -44,7 +48,8 @@ public:
     bool paused() const { return paused_; }
     bool asFastAsPossible() const { return speed_ <= 0; }
     bool debugViewFlipped() const { return debugViewFlipped_; }
-    // The recorded time from the first frame to this one, in ms.
+    // The recorded time from the first frame to this one, in ms, each pause counted as it is
+    // shown (at most kLongestIntervalMs).
     int64_t RecordedSpanMs(uint32_t frame) const;
     // The live time the frames so far came later than their schedule, in ms: what this computer
     // could not draw in time (the replay of a session recorded at a frame rate this computer
@@ -55,7 +60,7 @@ private:
     int64_t ClockOf(uint32_t frame) const;
 
     double speed_;
-    std::vector<int64_t> frameClockMs_;
+    std::vector<int64_t> scheduleMs_;   // when each frame is shown at 1x, from the first: the recorded intervals, capped
     bool paused_ = false;
     bool stepPending_ = false;
     bool anchored_ = false;   // the schedule: frame anchorFrame_ was due at anchorMs_

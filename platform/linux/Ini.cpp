@@ -19,6 +19,8 @@ std::optional<std::string> live::IniFileBytes(const char16_t* path)
     return bytes.str();
 }
 
+std::filesystem::path live::IniFileOnDisk(const char16_t* path) { return linux_backend::LocalPath(path); }
+
 namespace {
 
 std::optional<std::u16string> LookUp(const char16_t* section, const char16_t* key, const char16_t* path)

@@ -18,6 +18,8 @@ std::optional<std::string> live::IniFileBytes(const char16_t* path)
     return bytes.str();
 }
 
+std::filesystem::path live::IniFileOnDisk(const char16_t* path) { return std::filesystem::path(win32::Wide(path)); }
+
 int32_t live::IniReadInt(const char16_t* section, const char16_t* key, int32_t fallback, const char16_t* path)
 {
     return static_cast<int32_t>(

@@ -1,15 +1,21 @@
 // The [journal] keys as a player writes them: docs/journal.md's examples, copied as they stand,
-// record and replay; a name that is config.ini by any spelling never touches the settings; a
-// name that is no text ends the run with the error box. Runs in a folder of its own, since the
-// examples' names are relative.
+// record and replay; a name that is the settings file by any spelling never touches it; a name
+// that is no text, or longer than any name, ends the run with the error box, and a long one is
+// used whole; the keys of a replay change nothing of a game. Runs in a folder of its own, since
+// the examples' names are relative.
+#include "platform/headless/HeadlessProgram.h"
+#include "platform/journal/JournalSettings.h"
 #include "shell/Text.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/ReadFile.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
+#include <vector>
 #ifdef _WIN32
 #include <process.h>
 #else
@@ -195,6 +201,141 @@ TEST_F(UnusableJournalName, ANameThatIsNoTextEndsTheRunWithTheErrorBoxAndCode2)
         EXPECT_FALSE(headless::CreatedWindow().has_value());
         EXPECT_TRUE(fs::is_empty(fs::current_path())) << "nothing written";
     }
+}
+
+// The headless program reads the settings it is given: those are the ones a journal must never
+// be written over, and its refusals are printed with their boxes.
+TEST_F(ConfigFileAsJournal, TheHeadlessProgramRefusesToRecordOverTheSettingsItIsGivenAndPrintsTheBox)
+{
+    const struct {
+        const char* settingsFile;
+        std::string keys;
+        std::string box;
+    } cases[] = {
+        {"settings.ini", "Record=settings.ini",
+         "config.ini's [journal] Record=settings.ini names settings.ini itself: recording there would overwrite the "
+         "settings."},
+        {"settings.ini", "Record=./sub/../settings.ini", "Record=./sub/../settings.ini names settings.ini itself"},
+        {"settings.ini", "Record=" + (fs::current_path() / "settings.ini").string(), "settings.ini names settings.ini itself"},
+        {"rec.journal.partial", "Record=rec.journal",
+         "config.ini's [journal] Record=rec.journal is written first as rec.journal.partial, the file these settings "
+         "are read from"},
+        {"settings.ini", "Replay=absent.journal", "The journal absent.journal cannot be replayed: it cannot be read"},
+    };
+    fs::create_directories("sub");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const std::string settings = kWindowConfig + "[journal]\n" + c.keys + "\n";
+        std::ofstream(c.settingsFile, std::ios::binary) << settings;
+        const headless::ProgramRun run = headless::RunProgram(c.settingsFile);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.printed.find("[message box] Error: "), std::string::npos) << run.printed;
+        EXPECT_NE(run.printed.find(c.box), std::string::npos) << run.printed;
+        EXPECT_EQ(ReadFile(c.settingsFile), settings) << "the settings are never cut";
+        EXPECT_FALSE(fs::exists("rec.journal"));
+        fs::remove(c.settingsFile);
+    }
+}
+
+using LongJournalName = InAFolderOfItsOwn;
+
+// Folders of 199 characters each down to the name's last part, so that the whole name is `units`
+// UTF-16 units long: a name no system cuts into parts it refuses.
+std::string NameOfLength(size_t units, const std::string& last)
+{
+    std::string name;
+    while (name.size() + 200 + last.size() <= units)
+        name += std::string(199, 'd') + "/";
+    name += std::string(units - name.size() - last.size(), 'e') + last;
+    return name;
+}
+
+TEST_F(LongJournalName, ALongNameIsUsedWholeAndOneLongerThanAnyNameIsRefused)
+{
+    // U+1F600, one character in two UTF-16 units, lying across the 1,023rd and 1,024th.
+    const std::string acrossTheOldLimit = NameOfLength(1022, "") + "\xF0\x9F\x98\x80.journal";
+    const struct {
+        const char* what;
+        std::string name;
+    } cases[] = {
+        {"4,027 characters", NameOfLength(4027, ".journal")},
+        {"a character across unit 1,024", acrossTheOldLimit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path(std::u8string(c.name.begin(), c.name.end()));
+        std::error_code error;
+        fs::create_directories(path.parent_path(), error);
+        HeadlessRun run;
+        run.Config(kWindowConfig + "[journal]\nRecord=" + c.name + "\n");
+        EXPECT_EQ(run.Run(30), 0);
+        EXPECT_TRUE(headless::MessageBoxes().empty()) << NarrowAscii(headless::MessageBoxes()[0].text);
+        size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(fs::current_path()))
+            files += entry.is_regular_file();
+#ifndef _WIN32
+        // (Windows opens no path this long without its long-path prefix: there it is said, not recorded.)
+        EXPECT_GT(fs::file_size(path, error), 100u) << "recorded under the whole name";
+        EXPECT_EQ(files, 1u) << "and nowhere else";
+#else
+        EXPECT_LE(files, 1u) << "nowhere but under the whole name";
+#endif
+        fs::remove_all(fs::current_path() / *path.begin());
+    }
+
+    HeadlessRun run;
+    run.Config("[journal]\nRecord=" + std::string(kLongestJournalName + 1, 'x') + "\n");
+    EXPECT_EQ(run.Run(30), 2);
+    ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+    EXPECT_EQ(NarrowAscii(headless::MessageBoxes()[0].text),
+              "config.ini's [journal] Record= is longer than any file name can be (over 32767 characters): name a "
+              "file with a shorter path.");
+    EXPECT_TRUE(fs::is_empty(fs::current_path())) << "nothing written";
+}
+
+// Pace=, Stop= and Hold= belong to a replay: without Replay= they are not even read, so a key
+// left over from one changes nothing of a game or of a recording.
+TEST(JournalSettings, OnlyAReplayReadsPaceStopAndHold)
+{
+    const struct {
+        const char* what;
+        std::map<std::u16string, std::u16string> keys;
+        std::vector<std::u16string> read;
+    } cases[] = {
+        {"a game", {{u"Pace", u"3"}, {u"Stop", u"x"}, {u"Hold", u"1"}}, {u"Record", u"Replay"}},
+        {"a recording", {{u"Record", u"a.journal"}, {u"Pace", u"3"}}, {u"Record", u"Replay"}},
+        {"a replay", {{u"Replay", u"a.journal"}}, {u"Record", u"Replay", u"Pace", u"Stop", u"Hold"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::u16string> read;
+        JournalSettings settings;
+        std::u16string error;
+        EXPECT_TRUE(ReadJournalSettings(
+            [&](const char16_t* key) -> std::optional<std::u16string> {
+                read.push_back(key);
+                const auto found = c.keys.find(key);
+                return found == c.keys.end() ? u"" : found->second;
+            },
+            settings, error))
+            << NarrowAscii(error);
+        EXPECT_EQ(read, c.read);
+    }
+}
+
+using LeftOverReplayKeys = InAFolderOfItsOwn;
+
+TEST_F(LeftOverReplayKeys, ChangeNothingOfAGameOrARecording)
+{
+    for (const char* keys : {"Pace=3\nStop=x\nHold=2\n", "Record=session.journal\nPace=3\nStop=-1\n"}) {
+        SCOPED_TRACE(keys);
+        HeadlessRun run;
+        run.Config(kWindowConfig + "[journal]\n" + std::string(keys));
+        EXPECT_EQ(run.Run(30), 0);
+        EXPECT_EQ(run.app->frameCounter, 31u);
+        EXPECT_TRUE(headless::MessageBoxes().empty());
+    }
+    EXPECT_GT(fs::file_size("session.journal"), 100u);
 }
 
 } // namespace

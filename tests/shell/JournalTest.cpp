@@ -1,6 +1,7 @@
 // The session journal: a recorded run replays with every digest matching, a changed journal is
-// caught, a bad one is refused before anything happens, and a record that cannot be written
-// leaves the game running and a journal that still replays.
+// caught, a damaged or bad one is refused before anything happens, a recording takes the old
+// journal's place only once it holds a frame, and a record that cannot be written leaves the game
+// running and a journal that still replays.
 #include "platform/journal/JournalFormat.h"
 #include "shell/Text.h"
 #include "tests/support/HeadlessRun.h"
@@ -8,6 +9,8 @@
 #include "tests/support/TempPath.h"
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <regex>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -153,18 +156,18 @@ TEST(Journal, ARecordedRunReplaysThreeTimesWithEveryDigestMatching)
     fs::remove(recorded.journal);
 }
 
-// Rewrites a journal's records through fn (which may drop one by returning false).
+// Rewrites a journal's records through fn (which may drop one by returning false), as a
+// program that went another way would have written them: checks and all.
 std::string Rewritten(const std::string& bytes, const std::function<bool(Record&)>& fn)
 {
     Journal journal;
     std::string error;
     EXPECT_TRUE(ParseJournal(bytes, journal, error)) << error;
-    std::string out;
-    AppendHeader(out, journal.header);
+    std::vector<Record> records;
     for (Record record : journal.records)
         if (fn(record))
-            AppendRecord(out, record);
-    return out;
+            records.push_back(record);
+    return EncodeJournal(journal.header, records);
 }
 
 TEST(Journal, AReplayThatGoesAnotherWaySaysFromWhichFrameAndWhat)
@@ -204,16 +207,17 @@ TEST(Journal, AReplayThatGoesAnotherWaySaysFromWhichFrameAndWhat)
     fs::remove(recorded.journal);
 }
 
-TEST(Journal, EscapeOrClosingTheWindowStopsAReplayOrEndsAHeldOne)
+TEST(Journal, EscapeOrClosingTheWindowEndsAReplayEarlyWithAVerdictOfItsOwnOrEndsAHeldOne)
 {
     const Recorded recorded = RecordAMinute("stopped.journal", 240);
     for (auto stop : {std::function<void()>([] { headless::At(50).WindowKeyDown(0x1B); }),
                       std::function<void()>([] { headless::At(50).DestroyWindow(); })}) {
         const Replayed replayed = Replay(recorded.journal, stop);
-        EXPECT_EQ(replayed.exitCode, 0);
-        EXPECT_EQ(ReplayLine(replayed.console).rfind("Replay: stopped after ", 0), 0u) << replayed.console;
-        EXPECT_NE(replayed.console.find(" of " + std::to_string(recorded.frames) + " frames, all digests match"),
-                  std::string::npos);
+        EXPECT_EQ(replayed.exitCode, 4) << "not what a played-out replay says";
+        EXPECT_EQ(ReplayLine(replayed.console),
+                  "Replay: ended early, after 50 of " + std::to_string(recorded.frames) +
+                      " frames; those frames' digests match")
+            << replayed.console;
     }
 
     // Held, the last frame stays as it was (nothing moves, no input counts) until Escape.
@@ -235,32 +239,58 @@ TEST(Journal, EscapeOrClosingTheWindowStopsAReplayOrEndsAHeldOne)
 // A small valid journal: the header and one frame.
 std::string SmallJournal(const std::string& version = "0.1.0", const std::string& config = "[game]\nDebug=0\n")
 {
+    return EncodeJournal(Header{version, config}, {ClockReading{16}, MessageReading{true, MessageKind::RawInput, 0},
+                                                   FrameEndReading{0, {}}});
+}
+
+// A header and one frame of these record bytes, checks and all: what a writer that does not
+// follow the format would leave.
+std::string WithFrame(const std::string& records)
+{
     std::string bytes;
-    AppendHeader(bytes, Header{version, config});
-    AppendRecord(bytes, ClockReading{16});
-    AppendRecord(bytes, MessageReading{true, MessageKind::RawInput, 0});
-    AppendRecord(bytes, FrameEndReading{0, {}});
+    AppendHeader(bytes, Header{"0.1.0", ""});
+    AppendFrame(bytes, records);
     return bytes;
+}
+
+std::string Encoded(std::initializer_list<Record> records)
+{
+    std::string bytes;
+    for (const Record& record : records)
+        AppendRecord(bytes, record);
+    return bytes;
+}
+
+TEST(JournalFormat, TheChecksAreCrc32c)
+{
+    EXPECT_EQ(Crc32c("123456789", 9), 0xE3069283u);   // the check value every CRC-32C gives
+    EXPECT_EQ(Crc32c("56789", 5, Crc32c("1234", 4)), 0xE3069283u);
 }
 
 TEST(JournalFormat, EveryFaultIsRefusedWithWhatAndWhere)
 {
     const std::string good = SmallJournal();
-    const size_t records = good.size() - (3 + 8) - (3 + 6) - (3 + 4 + 8 * kDigestParts);
-    const size_t messageRecord = records + 3 + 8;
+    // The header's 8 + 2 + 4 bytes, its texts (2 + 5 + 4 + 15) and its check; then the frame's
+    // size, its records (a clock reading, a message, the frame's end) and its check.
+    const size_t frame = 8 + 2 + 4 + 26 + 4;
+    const size_t records = frame + 4;
+    ASSERT_EQ(good.size(), records + (3 + 8) + (3 + 6) + (3 + 4 + 8 * kDigestParts) + 4);
     const auto patched = [&](size_t at, std::initializer_list<unsigned char> with) {
         std::string bytes = good;
         for (unsigned char b : with)
             bytes[at++] = static_cast<char>(b);
         return bytes;
     };
-    std::string unendedFrame = good;
-    AppendRecord(unendedFrame, ClockReading{33});
+    const std::string end0 = Encoded({FrameEndReading{0, {}}});
+    const std::string clock = Encoded({ClockReading{16}});
+    std::string unknownKind = clock + end0;
+    unknownKind[0] = static_cast<char>(0xEE);
+    std::string otherSize = clock + end0;
+    otherSize[1] = 3;
+    std::string outOfRange = Encoded({MessageReading{true, MessageKind::RawInput, 0}}) + end0;
+    outOfRange[3] = 7;   // a bool
     std::string headerOnly;
     AppendHeader(headerOnly, Header{"0.1.0", ""});
-    std::string frameOutOfOrder;
-    AppendHeader(frameOutOfOrder, Header{"0.1.0", ""});
-    AppendRecord(frameOutOfOrder, FrameEndReading{4, {}});
 
     const struct {
         const char* what;
@@ -269,23 +299,36 @@ TEST(JournalFormat, EveryFaultIsRefusedWithWhatAndWhere)
     } cases[] = {
         {"empty", "", "it is not a Glimmerfen journal (no journal mark at byte 0)"},
         {"wrong mark", patched(0, {'X'}), "it is not a Glimmerfen journal"},
-        {"another format version", patched(8, {1, 0}), "its format version is 1; this program reads version 3"},
-        {"header cut", good.substr(0, 14), "it is truncated at byte 14, inside the program's version"},
-        {"config longer than the file", patched(17, {0xFF, 0xFF, 0, 0}),
-         "its config.ini text at byte 21 claims 65535 bytes; only"},
-        {"config changed after recording", patched(22, {'x'}), "does not match the checksum recorded with it"},
-        {"unknown kind", patched(records, {0xEE}), "it has a corrupt record at byte " + std::to_string(records) + ": unknown kind 238"},
-        {"kind of another size", patched(records + 1, {3, 0}),
-         "corrupt record at byte " + std::to_string(records) + ": a clock reading takes 8 bytes, this one claims 3"},
-        {"record larger than the file", patched(records + 1, {0xFF, 0xFF}),
-         "corrupt record at byte " + std::to_string(records) + ": a clock reading takes 8 bytes, this one claims 65535"},
-        {"value out of range", patched(messageRecord + 3, {7}), "a message from the queue with a value out of range"},
-        {"cut inside a record", good.substr(0, good.size() - 5),
-         "it is truncated at byte " + std::to_string(good.size() - 5) + ", inside the end of a frame"},
-        {"cut inside a record's head", good.substr(0, records + 2), "inside a record's head"},
-        {"a frame without its end", unendedFrame, "frame 1, begun at byte " + std::to_string(good.size()) + ", has no end"},
+        {"an earlier format version", patched(8, {2, 0}),
+         "it was written in format version 2 by an earlier Glimmerfen (the version at byte 8); this program reads "
+         "version 4 only: record the session again"},
+        {"an unknown format version", patched(8, {9, 1}),
+         "its format version at byte 8 is 265, which this program does not read (it reads version 4)"},
+        {"header cut", good.substr(0, 12), "it is truncated at byte 12, inside the header"},
+        {"header longer than the file", patched(10, {0xFF, 0xFF, 0, 0}),
+         "its header at byte 10 says it ends at byte 65552, but the file holds only 207 bytes (it is truncated or "
+         "damaged)"},
+        {"config changed after recording", patched(30, {'x'}),
+         "its header, bytes 0 to 43, does not match the check recorded with it: the file is damaged"},
+        {"a frame changed", patched(records + 3, {17}),
+         "its frame 0, bytes 44 to " + std::to_string(good.size() - 1) + ", does not match the check recorded with it"},
+        {"a frame's check changed", patched(good.size() - 1, {0}), "its frame 0, bytes 44 to"},
+        {"cut inside a frame", good.substr(0, good.size() - 5),
+         "its frame 0 at byte 44 says it ends at byte 206, but the file holds only 202 bytes (it is truncated or "
+         "damaged; the whole frames before it end at byte 44)"},
+        {"cut inside a frame's size", good + "\x01\x02",
+         "it is truncated at byte " + std::to_string(good.size() + 2) + ": frame 1, begun at byte " +
+             std::to_string(good.size()) + ", is cut short"},
+        {"unknown kind", WithFrame(unknownKind), "it has a corrupt record at byte 33: unknown kind 238"},
+        {"kind of another size", WithFrame(otherSize),
+         "corrupt record at byte 33: a clock reading takes 8 bytes, this one claims 3"},
+        {"value out of range", WithFrame(outOfRange), "a message from the queue with a value out of range"},
+        {"a record past its frame", WithFrame(clock.substr(0, 6)), "a clock reading runs past the end of frame 0"},
+        {"a record's head past its frame", WithFrame(clock + "\x01"), "its head runs past the end of frame 0"},
+        {"records after a frame's end", WithFrame(end0 + clock), "frame 0 holds records after its end"},
+        {"a frame without its end", WithFrame(clock), "frame 0 has no end"},
         {"no frame at all", headerOnly, "it holds no whole frame"},
-        {"frames out of order", frameOutOfOrder, "frame 4 ends where frame 0 should"},
+        {"frames out of order", WithFrame(Encoded({FrameEndReading{4, {}}})), "frame 4 ends where frame 0 should"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -295,6 +338,7 @@ TEST(JournalFormat, EveryFaultIsRefusedWithWhatAndWhere)
         EXPECT_FALSE(ParseJournal(c.bytes, journal, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_EQ(journal.frames, 99u) << "nothing changed on a refusal";
+        EXPECT_TRUE(journal.records.empty());
     }
     Journal journal;
     std::string error;
@@ -302,6 +346,58 @@ TEST(JournalFormat, EveryFaultIsRefusedWithWhatAndWhere)
     EXPECT_EQ(journal.frames, 1u);
     EXPECT_EQ(journal.records.size(), 3u);
     EXPECT_EQ(journal.header.configText, "[game]\nDebug=0\n");
+}
+
+// The place of a refusal's damage, as its message names it: "bytes a to b", or "at byte a" (a
+// field there, at most 8 bytes long).
+std::optional<std::pair<size_t, size_t>> NamedPlace(const std::string& message)
+{
+    std::smatch match;
+    if (std::regex_search(message, match, std::regex("bytes ([0-9]+) to ([0-9]+)")))
+        return std::pair<size_t, size_t>{std::stoul(match[1]), std::stoul(match[2])};
+    if (std::regex_search(message, match, std::regex("at byte ([0-9]+)")))
+        return std::pair<size_t, size_t>{std::stoul(match[1]), std::stoul(match[1]) + 7};
+    return std::nullopt;
+}
+
+TEST(Journal, AByteChangedAnywhereInARecordedSessionIsRefusedWithCode2AndWhere)
+{
+    const Recorded recorded = RecordAMinute("damaged.journal", 240);
+    const std::string original = ReadFile(recorded.journal);
+    ASSERT_GT(original.size(), 20000u);
+    const fs::path damaged = TempPath("damaged-copy.journal");
+    uint64_t random = 38;   // splitmix64, seeded: the same places every run
+    const auto next = [&random] {
+        uint64_t z = (random += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    int refused = 0;
+    for (int place = 0; place < 1000; ++place) {
+        const size_t at = next() % original.size();
+        const unsigned char change = static_cast<unsigned char>(next() % 255 + 1);
+        std::string bytes = original;
+        bytes[at] = static_cast<char>(static_cast<unsigned char>(bytes[at]) ^ change);
+        WriteFile(damaged, bytes);
+        HeadlessRun run;
+        run.Config("[journal]\nReplay=" + damaged.string() + "\nPace=max\n");
+        const int exitCode = run.Run(100000);
+        SCOPED_TRACE("byte " + std::to_string(at) + " changed by " + std::to_string(change));
+        ASSERT_EQ(exitCode, 2) << NarrowAscii(headless::ConsoleText());
+        ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+        const std::string text = NarrowAscii(headless::MessageBoxes()[0].text);
+        EXPECT_EQ(NarrowAscii(headless::MessageBoxes()[0].caption), "Error");
+        EXPECT_EQ(text.rfind("The journal " + damaged.string() + " cannot be replayed: ", 0), 0u) << text;
+        const auto named = NamedPlace(text);
+        ASSERT_TRUE(named.has_value()) << text;
+        EXPECT_TRUE(named->first <= at && at <= named->second) << text;
+        EXPECT_FALSE(headless::CreatedWindow().has_value()) << "nothing of the game started";
+        refused += exitCode == 2;
+    }
+    EXPECT_EQ(refused, 1000);
+    fs::remove(damaged);
+    fs::remove(recorded.journal);
 }
 
 TEST(Journal, ABadJournalOrBothKeysEndTheRunBeforeAnythingWithCode2)
@@ -317,8 +413,9 @@ TEST(Journal, ABadJournalOrBothKeysEndTheRunBeforeAnythingWithCode2)
         std::string text;
     } cases[] = {
         {"truncated", "[journal]\nReplay=" + bad.string() + "\n",
-         "The journal " + bad.string() + " cannot be replayed: it is truncated at byte 40"},
-        {"another version", "[journal]\nReplay=" + otherVersion.string() + "\n",
+         "The journal " + bad.string() + " cannot be replayed: its header at byte 10 says it ends at byte 43, but the "
+         "file holds only 40 bytes (it is truncated or damaged)."},
+        {"another program version", "[journal]\nReplay=" + otherVersion.string() + "\n",
          "it was recorded by Glimmerfen 0.0.9, this is 0.1.0."},
         {"missing", "[journal]\nReplay=" + TempPath("absent.journal").string() + "\n", "it cannot be read"},
         {"both keys", "[journal]\nReplay=" + bad.string() + "\nRecord=" + TempPath("new.journal").string() + "\n",
@@ -342,6 +439,56 @@ TEST(Journal, ABadJournalOrBothKeysEndTheRunBeforeAnythingWithCode2)
     fs::remove(otherVersion);
 }
 
+// What a crash would leave at any moment of a recording: at the start of each frame's pump (a
+// frame is written at its end) the journal's name holds the old journal, or the new one with
+// every frame so far; the new one is written beside it first. A start that fails leaves the old
+// one as it was.
+TEST(Journal, ARecordingTakesTheOldJournalsPlaceOnlyOnceItHoldsAWholeFrame)
+{
+    const Recorded old = RecordAMinute("replaced.journal", 120);
+    const std::string oldBytes = ReadFile(old.journal);
+    const fs::path partial = old.journal.string() + ".partial";
+    {
+        HeadlessRun failing;
+        failing.Config(kSessionConfig + "[journal]\nRecord=" + old.journal.string() + "\n");
+        headless::FailOperation("RegisterRawDevices", static_cast<Result>(0x80070005u));
+        failing.Run(100);
+        EXPECT_EQ(ReadFile(old.journal), oldBytes) << "a start that failed leaves the old journal";
+        EXPECT_FALSE(fs::exists(partial));
+        EXPECT_NE(NarrowAscii(headless::ConsoleText())
+                      .find("Journal: no frame was recorded; " + old.journal.string() + " is left as it was.\n"),
+                  std::string::npos)
+            << NarrowAscii(headless::ConsoleText());
+    }
+
+    HeadlessRun run;
+    run.Config("[journal]\nRecord=" + old.journal.string() + "\n");
+    int checked = 0;
+    run.OnFrame([&](App&, int frame) {
+        const std::string now = ReadFile(old.journal);
+        if (frame == 0) {
+            EXPECT_EQ(now, oldBytes) << "before the first frame is written";
+            EXPECT_TRUE(fs::exists(partial)) << "the new journal is written beside it";
+            ++checked;
+            return;
+        }
+        Journal journal;
+        std::string error;
+        ASSERT_TRUE(ParseJournal(now, journal, error)) << "frame " << frame << ": " << error;
+        EXPECT_EQ(journal.frames, static_cast<uint32_t>(frame)) << "every frame so far, and whole";
+        EXPECT_FALSE(fs::exists(partial));
+        ++checked;
+    });
+    EXPECT_EQ(run.Run(60), 0);
+    EXPECT_EQ(checked, 61);
+    Journal journal;
+    std::string error;
+    ASSERT_TRUE(ParseJournal(ReadFile(old.journal), journal, error)) << error;
+    EXPECT_EQ(journal.frames, 61u);
+    EXPECT_FALSE(fs::exists(partial));
+    fs::remove(old.journal);
+}
+
 TEST(Journal, ARecordThatCannotBeWrittenLeavesTheGameRunningAndAJournalThatReplays)
 {
     // A folder that does not exist, and a disk that is full from the first byte: said once.
@@ -354,10 +501,11 @@ TEST(Journal, ARecordThatCannotBeWrittenLeavesTheGameRunningAndAJournalThatRepla
          "Journal: cannot write " + TempPath("no-such-folder").string() +
              "/x.journal (No such file or directory); the game goes on without it.\n"},
     };
+    // A journal takes its name by a rename, which must not put a file in place of anything else.
+    unwritable.push_back({fs::temp_directory_path().string(), "Journal: cannot write " + fs::temp_directory_path().string() +
+                                                                  " (it is not a file); the game goes on without it.\n"});
 #ifndef _WIN32
-    unwritable.push_back({"/dev/full", "Journal: recording to /dev/full\nJournal: writing /dev/full failed (No space "
-                                       "left on device); the game goes on, and the journal keeps the 0 whole frames "
-                                       "written before.\n"});
+    unwritable.push_back({"/dev/full", "Journal: cannot write /dev/full (it is not a file); the game goes on without it.\n"});
 #endif
     for (const auto& c : unwritable) {
         SCOPED_TRACE(c.target);
@@ -366,26 +514,40 @@ TEST(Journal, ARecordThatCannotBeWrittenLeavesTheGameRunningAndAJournalThatRepla
         EXPECT_EQ(run.Run(120), 0);
         EXPECT_EQ(run.app->frameCounter, 121u) << "the game went on";
         EXPECT_EQ(NarrowAscii(headless::ConsoleText()), c.lines);
+        EXPECT_FALSE(fs::exists(c.target + ".partial"));
     }
+#ifndef _WIN32
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+#endif
 
 #ifndef _WIN32
-    // A disk that fills up during the run: the file size limit stands in for it.
+    // A disk that is full, or fills up during the run: the file size limit stands in for it.
     const fs::path journal = TempPath("full-disk.journal");
-    struct rlimit before;
-    getrlimit(RLIMIT_FSIZE, &before);
-    auto previousSignal = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = before;
-    limit.rlim_cur = 60000;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    HeadlessRun run;
-    run.Config(kSessionConfig + "[journal]\nRecord=" + journal.string() + "\n");
-    ScriptAMinute();
-    const int exitCode = run.Run(480);
-    setrlimit(RLIMIT_FSIZE, &before);
-    signal(SIGXFSZ, previousSignal);
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(run.app->frameCounter, 481u);
-    const std::string console = NarrowAscii(headless::ConsoleText());
+    const auto recordWithin = [&](rlim_t bytes) {
+        struct rlimit before;
+        getrlimit(RLIMIT_FSIZE, &before);
+        auto previousSignal = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = before;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        HeadlessRun run;
+        run.Config(kSessionConfig + "[journal]\nRecord=" + journal.string() + "\n");
+        ScriptAMinute();
+        const int exitCode = run.Run(480);
+        setrlimit(RLIMIT_FSIZE, &before);
+        signal(SIGXFSZ, previousSignal);
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(run.app->frameCounter, 481u);
+        return NarrowAscii(headless::ConsoleText());
+    };
+    WriteFile(journal, "an older journal");
+    EXPECT_NE(recordWithin(100).find("Journal: writing " + journal.string() + " failed (File too large); the game goes on, "
+                                     "and " + journal.string() + " is left as it was.\n"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(journal), "an older journal") << "nothing was written in its place";
+    EXPECT_FALSE(fs::exists(journal.string() + ".partial"));
+
+    const std::string console = recordWithin(60000);
     EXPECT_NE(console.find("Journal: writing " + journal.string() + " failed"), std::string::npos) << console;
     ASSERT_LE(fs::file_size(journal), 60000u);
 

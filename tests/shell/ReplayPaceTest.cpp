@@ -4,6 +4,7 @@
 // differs and at Stop=; and its line is drawn over its frames only, the verdict on the held last
 // one. The headless clock moves by 3 ms with each pump of the live queue, so a paced replay's
 // waits are counted in pumps, not slept.
+#include "platform/headless/HeadlessProgram.h"
 #include "platform/headless/RecordedCalls.h"
 #include "platform/journal/JournalFormat.h"
 #include "shell/Text.h"
@@ -59,8 +60,8 @@ struct Recording {
 };
 
 // Walking, a jump, a turn of the camera and the debug view, at 60 frames a second with an
-// uneven frame now and then.
-Recording Record(const std::string& name)
+// uneven frame now and then (and whatever the caller's clock script adds).
+Recording Record(const std::string& name, const std::function<void()>& clock = {})
 {
     Recording recording;
     recording.journal = TempPath(name);
@@ -70,6 +71,8 @@ Recording Record(const std::string& name)
     headless::SetClock(400, 17);
     for (int frame = 5; frame < 300; frame += 11)
         headless::SetClockAt(frame, 400 + frame * 17 + 9);
+    if (clock)
+        clock();
     headless::At(10).KeyDown(0x57).Mouse(0, 30, -12);
     headless::At(40).KeyDown(0x20);
     headless::At(44).KeyUp(0x20).WindowKeyDown(0x76);
@@ -206,13 +209,10 @@ TEST(ReplayPace, StopPausesAtItsFrameAndAFrameThatDiffersIsHeldWithWhatDiffers)
     journal::Journal parsed;
     std::string error;
     ASSERT_TRUE(journal::ParseJournal(bytes.str(), parsed, error)) << error;
-    std::string changed;
-    journal::AppendHeader(changed, parsed.header);
-    for (journal::Record record : parsed.records) {
+    for (journal::Record& record : parsed.records)
         if (auto* raw = std::get_if<journal::RawInputReading>(&record); raw && raw->report.keyboard.virtualKey == 0x57)
             raw->report.keyboard.virtualKey = 0x53;
-        journal::AppendRecord(changed, record);
-    }
+    const std::string changed = journal::EncodeJournal(parsed.header, parsed.records);
     const fs::path changedPath = TempPath("stop-changed.journal");
     std::ofstream(changedPath, std::ios::binary) << changed;
 
@@ -229,6 +229,65 @@ TEST(ReplayPace, StopPausesAtItsFrameAndAFrameThatDiffersIsHeldWithWhatDiffers)
               0u)
         << differs.lines.back();
     fs::remove(changedPath);
+    fs::remove(recording.journal);
+}
+
+// A session whose clock stood still for ten minutes, or jumped by 2^40 ms: each pause is shown
+// as the longest interval, so the replay ends, on time, rather than waiting out the pause.
+TEST(ReplayPace, ARecordedPauseOfMinutesOrAClockThatJumpedIsShownAsTheLongestInterval)
+{
+    const struct {
+        const char* what;
+        int64_t at100, after;   // the clock of frame 100, and by how much the frames after it are later
+    } cases[] = {{"ten minutes", 400 + 100 * 17 + 600000, 600000}, {"2^40 ms, then back", int64_t{1} << 40, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Recording recording = Record("paused.journal", [&c] {
+            headless::SetClockAt(100, c.at100);
+            for (int frame = 101; frame <= 240; ++frame)
+                headless::SetClockAt(frame, 400 + frame * 17 + c.after);
+        });
+        ASSERT_EQ(recording.watched.exitCode, 0);
+        const Watched watched = Watch(recording, "Pace=1\nHold=0\n");
+        EXPECT_EQ(watched.exitCode, 0) << watched.console;
+        EXPECT_EQ(Verdict(watched.console), "Replay: " + std::to_string(recording.frames) + " frames, all digests match");
+        const auto [drawn, recorded, behind] = TimingOf(watched.console);
+        // 239 intervals of about 17 ms, and one of the longest (or two, for a clock that went back).
+        EXPECT_NEAR(recorded, 238 * 17 + 1000, 200) << watched.console;
+        EXPECT_NEAR(drawn, recorded, 8) << watched.console;
+        fs::remove(recording.journal);
+    }
+}
+
+// The headless program has no one at its window: a replay there ends with its verdict where a
+// viewer would be waited for, at every pace, held or not, and prints it.
+TEST(ReplayPace, TheHeadlessProgramEndsAReplayWithItsVerdictAtEveryPace)
+{
+    const Recording recording = Record("headless.journal");
+    const fs::path config = TempPath("headless-replay.ini");
+    const std::string matches = "Replay: " + std::to_string(recording.frames) + " frames, all digests match\n";
+    const struct {
+        const char* keys;
+        std::string said;
+    } cases[] = {
+        {"", matches},   // the default pace, 1, which holds the last frame
+        {"Pace=0.25\n", matches},
+        {"Pace=2\n", matches},
+        {"Pace=4\n", matches},
+        {"Pace=max\nHold=1\n", matches},
+        {"Pace=max\nStop=100\n", "Replay: ended early, after 101 of " + std::to_string(recording.frames) + " frames"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::ofstream(config, std::ios::binary) << "[journal]\nReplay=" << recording.journal.string() << "\n" << c.keys;
+        // Far more passes of the pump than the slowest pace needs (its live clock moves 16 ms a
+        // pass): a replay still running then did not end by itself.
+        const headless::ProgramRun run = headless::RunProgram(config.string().c_str(), 20000);
+        EXPECT_EQ(run.exitCode, c.said == matches ? 0 : 4) << run.printed;
+        EXPECT_NE(run.printed.find(c.said), std::string::npos) << run.printed;
+        EXPECT_LT(headless::FrameIndex(), 20000);
+    }
+    fs::remove(config);
     fs::remove(recording.journal);
 }
 

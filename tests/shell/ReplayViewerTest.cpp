@@ -42,6 +42,39 @@ TEST(ReplayViewer, EachFrameIsDueAtItsRecordedTimeOverTheSpeed)
     }
 }
 
+// A recorded pause of minutes, a clock that jumped by 2^40 ms or went back, or the readings at
+// the ends of the range: no frame waits longer than the longest interval over the speed.
+TEST(ReplayViewer, NoFrameWaitsLongerThanTheLongestIntervalOverTheSpeed)
+{
+    const int64_t longest = ReplayViewer::kLongestIntervalMs;
+    const std::vector<int64_t> clocks = {400,       416,       416 + 600000, int64_t{1} << 40, (int64_t{1} << 40) + 17,
+                                         INT64_MIN, INT64_MAX, INT64_MIN,    0,                16};
+    const struct {
+        double pace;
+        std::vector<int64_t> waits;   // before each frame after the first, each asked when the one before ran
+    } cases[] = {
+        {1, {16, longest, longest, 17, 0, longest, 0, longest, 16}},
+        {0.125, {128, 8 * longest, 8 * longest, 136, 0, 8 * longest, 0, 8 * longest, 128}},
+        {8, {2, 125, 125, 3, 0, 125, 0, 125, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pace);
+        ReplayViewer viewer(c.pace, clocks);
+        int64_t now = 1000;
+        ASSERT_EQ(viewer.Before(0, now).kind, Kind::Run);
+        for (uint32_t frame = 1; frame < clocks.size(); ++frame) {
+            SCOPED_TRACE(frame);
+            const ReplayViewer::Turn turn = viewer.Before(frame, now);
+            const int64_t wait = turn.kind == Kind::Wait ? turn.waitMs : 0;
+            EXPECT_EQ(wait, c.waits[frame - 1]);
+            now += wait;
+            EXPECT_EQ(viewer.Before(frame, now).kind, Kind::Run);
+        }
+        EXPECT_EQ(viewer.RecordedSpanMs(static_cast<uint32_t>(clocks.size() - 1)), 16 + 4 * longest + 17 + 16)
+            << "the recorded time as it is shown";
+    }
+}
+
 TEST(ReplayViewer, ALateFrameSaysBehindTheNextOnesCatchUpAndFarBehindTheScheduleMoves)
 {
     ReplayViewer viewer(1, RecordedClocks(200));

@@ -2,10 +2,13 @@
 // mouse motion, wheel and buttons, controllers plugged and unplugged in the middle of a press,
 // frame times from 0 to 5 s. After every frame it checks that no pose, velocity or matrix holds a
 // NaN or an infinity and that every button shows what the input did to it; at the end, that the
-// heap did not grow after the warm-up. Built with the sanitizers; prints its seed on failure.
+// heap did not grow after the warm-up. The run is recorded, and the headless program then replays
+// the journal at every pace, held and not: each must end by itself with every digest matching and
+// keep nothing of its frames. Built with the sanitizers; prints its seed on failure.
 //
 //   glimmerfen_soak [frames] [seed]      (defaults: 100000 frames, a seed from the clock)
 #include "platform/headless/Headless.h"
+#include "platform/headless/HeadlessProgram.h"
 #include "platform/headless/RecordedCalls.h"
 #include "shell/App.h"
 #include <array>
@@ -13,6 +16,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <malloc.h>
 #include <memory>
 #include <optional>
@@ -85,13 +90,17 @@ struct Expected {
 
 class Soak {
 public:
-    Soak(uint64_t seed, int frames) : random_{seed}, frames_(frames) {}
+    Soak(uint64_t seed, int frames, std::filesystem::path journal)
+        : random_{seed}, frames_(frames), journal_(std::move(journal))
+    {
+    }
 
     int Run()
     {
         headless::Reset();
         headless::SetRecording(headless::Recording::Nothing);   // a recording would grow all run long
-        headless::SetConfigFile("");   // the headless console keeps every line: Debug stays off
+        // The headless console keeps every line: Debug stays off.
+        headless::SetConfigFile("[journal]\nRecord=" + journal_.string() + "\n");
         headless::SetClock(0, 0);
         headless::SetFrameLimit(frames_);
         app_ = std::make_unique<App>();
@@ -109,7 +118,41 @@ public:
         // heap may only wobble by what one frame's temporaries leave, never grow with the length.
         if (!failure_ && end > warmHeap_ + kHeapSlack)
             failure_ = Failure{"heap grew by " + std::to_string(end - warmHeap_) + " bytes after the warm-up"};
+        if (!failure_)
+            ReplayAtEveryPace();
         return failure_ ? 1 : 0;
+    }
+
+    // The recorded run through the headless program, as a player would replay it there.
+    void ReplayAtEveryPace()
+    {
+        const std::string matches = "Replay: " + std::to_string(frames_ + 1) + " frames, all digests match\n";
+        const std::filesystem::path config = journal_.string() + ".ini";
+        // Its live clock moves 16 ms a pass of the pump, and no recorded frame is shown longer than
+        // a second: a replay still running after this many passes did not end by itself.
+        const int passes = (frames_ + 1) * 70 + 10000;
+        for (const char* keys : {"Pace=max\n", "", "Pace=2\n", "Pace=4\n", "Pace=max\nHold=1\n"}) {
+            std::ofstream(config, std::ios::binary) << "[journal]\nReplay=" << journal_.string() << "\n" << keys;
+            const auto started = std::chrono::steady_clock::now();
+            const size_t before = HeapBytesInUse();
+            const headless::ProgramRun run = headless::RunProgram(config.string().c_str(), passes);
+            const size_t after = HeapBytesInUse();
+            const std::string pace = *keys ? std::string(keys).substr(0, std::string(keys).find('\n')) : "Pace=1";
+            const std::string held = std::string(keys).find("Hold=1") != std::string::npos ? ", held" : "";
+            std::printf("replayed at %s%s: exit code %d, %.1f s, heap after it %zu bytes (before %zu)\n", pace.c_str(),
+                        held.c_str(), run.exitCode,
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), after, before);
+            if (run.exitCode != 0 || run.printed.find(matches) == std::string::npos) {
+                failure_ = Failure{"the replay at " + pace + held + " ended otherwise:\n" + run.printed};
+                break;
+            }
+            // What stays of a replay is its console text: nothing of its frames.
+            if (after > before + kHeapSlack) {
+                failure_ = Failure{"the replay at " + pace + held + " kept " + std::to_string(after - before) + " bytes"};
+                break;
+            }
+        }
+        std::filesystem::remove(config);
     }
 
     const std::optional<Failure>& failure() const { return failure_; }
@@ -314,6 +357,7 @@ private:
 
     Random random_;
     int frames_;
+    std::filesystem::path journal_;
     int64_t clockMs_ = 0;
     Expected expected_;
     std::unique_ptr<App> app_;
@@ -329,8 +373,11 @@ int main(int argc, char** argv)
     const int frames = argc > 1 ? std::atoi(argv[1]) : 100000;
     const uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 0)
                                    : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    Soak soak(seed, frames);
+    const std::filesystem::path journal =
+        std::filesystem::temp_directory_path() / ("glimmerfen-soak-" + std::to_string(seed) + ".journal");
+    Soak soak(seed, frames, journal);
     const int result = soak.Run();
+    std::filesystem::remove(journal);
     if (result != 0) {
         std::printf("FAILED at frame %d: %s\nreplay with: glimmerfen_soak %d %llu\n", soak.failedFrame(),
                     soak.failure()->what.c_str(), frames, static_cast<unsigned long long>(seed));
