@@ -8,17 +8,22 @@
 //   Frame/BulletTick     stepSimulation(1/240, 10, 1/240) of the same start-up scene alone.
 //   Frame/BulletTickMovingPlatforms  the same with both platforms posed before each tick (two
 //                        setWorldMatrix calls), so the cubes riding plat1 stay awake as in a game.
+//   Frame/WholeFrameRecorded  WholeFrame with the session journal recording to a file: every
+//                        reading written down, each frame checked (CRC-32C) and written at its end.
+//   Journal/FrameCheck   the check alone, over the bytes of one such frame.
 // Every run covers the same 100 simulated seconds (24000 frames), from the start.
 #include "game/Scene.h"
 #include "game/Simulation.h"
 #include "input/RawInput.h"
 #include "platform/headless/Headless.h"
+#include "platform/journal/JournalFormat.h"
 #include "platform/headless/RecordedCalls.h"
 #include "shell/App.h"
 #include "bench/StartedApp.h"
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -30,10 +35,12 @@ std::unique_ptr<App> StartedScene()
     return StartedApp(headless::Recording::Nothing);
 }
 
-void BM_Frame_WholeFrame(benchmark::State& state)
+void WholeFrames(benchmark::State& state, const std::string& config)
 {
     headless::Reset();
     headless::SetRecording(headless::Recording::Nothing);
+    if (!config.empty())
+        headless::SetConfigFile(config);
     ControllerState stick;
     stick.thumbRX = 16000;
     headless::SetController(0, stick);
@@ -51,6 +58,39 @@ void BM_Frame_WholeFrame(benchmark::State& state)
     });
     RunGame(*app, 1);
     headless::SetFrameHook(nullptr);
+}
+
+void BM_Frame_WholeFrame(benchmark::State& state) { WholeFrames(state, ""); }
+
+std::filesystem::path BenchJournal() { return std::filesystem::temp_directory_path() / "glimmerfen-bench.journal"; }
+
+void BM_Frame_WholeFrameRecorded(benchmark::State& state)
+{
+    WholeFrames(state, "[journal]\nRecord=" + BenchJournal().string() + "\n");
+    state.counters["journal bytes/frame"] =
+        static_cast<double>(std::filesystem::file_size(BenchJournal())) / static_cast<double>(state.iterations());
+    std::filesystem::remove(BenchJournal());
+}
+
+// A frame of that session as the recorder hands it to the check: its records, with the frame's
+// size in front.
+void BM_Journal_FrameCheck(benchmark::State& state)
+{
+    using namespace journal;
+    std::string records;
+    AppendRecord(records, ClockReading{16});
+    AppendRecord(records, MessageReading{true, MessageKind::RawInput, 0});
+    AppendRecord(records, RawInputReading{});
+    AppendRecord(records, DispatchedReading{});
+    for (uint32_t pad = 0; pad < 4; ++pad)
+        AppendRecord(records, ControllerReading{pad, 0, {}});
+    AppendRecord(records, MessageReading{});
+    AppendRecord(records, ClockReading{17});
+    AppendRecord(records, FrameEndReading{});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Crc32c(records.data(), records.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * records.size()));
+    state.counters["bytes"] = static_cast<double>(records.size());
 }
 
 void BM_Frame_SimulationSteps(benchmark::State& state)
@@ -102,5 +142,7 @@ BENCHMARK(BM_Frame_WholeFrame)->Iterations(kFrames)->Repetitions(5)->ReportAggre
 BENCHMARK(BM_Frame_SimulationSteps)->Iterations(kFrames)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Frame_BulletTick)->Iterations(kFrames)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Frame_BulletTickMovingPlatforms)->Iterations(kFrames)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame_WholeFrameRecorded)->Iterations(kFrames)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Journal_FrameCheck)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -75,7 +75,8 @@ TEST_F(JournalsAcross, TheWindowsSessionReplaysInTheNativeProgram)
 }
 
 // At its own pace: the native build draws hundreds of frames a second, more than the Windows build
-// under Wine does, so the replay plays as fast as it can and says it is behind; Escape ends it.
+// under Wine does, so the replay plays as fast as it can and says it is behind; Escape ends it
+// early, which its exit code says.
 TEST_F(JournalsAcross, TheNativeSessionAtItsOwnPaceUnderWineSaysItIsBehind)
 {
     GameRun run(ReplayOptions("wine-paced", Session("native"), "Pace=1\n", Windows()));
@@ -88,7 +89,7 @@ TEST_F(JournalsAcross, TheNativeSessionAtItsOwnPaceUnderWineSaysItIsBehind)
     EXPECT_TRUE(behind) << "never said it was behind:\n" << log;
     const auto code = run.QuitWithEscape();
     ASSERT_TRUE(code.has_value()) << "still running after Escape:\n" << run.Log();
-    EXPECT_EQ(*code, 0) << run.Log();
+    EXPECT_EQ(*code, 4) << run.Log();
 }
 
 // The native build's session replayed in both real programs and held on its last frame: under Wine
