@@ -280,7 +280,7 @@ TEST_F(LongJournalName, ALongNameIsUsedWholeAndOneLongerThanAnyNameIsRefused)
 #else
         EXPECT_LE(files, 1u) << "nowhere but under the whole name";
 #endif
-        fs::remove_all(fs::current_path() / *path.begin());
+        fs::remove_all(fs::current_path() / *path.begin(), error);
     }
 
     HeadlessRun run;
