@@ -434,7 +434,7 @@ JournalStart StartReplaying(const JournalSettings& settings, const char* program
     if (journal.header.programVersion != programVersion)
         return failed("it was recorded by Glimmerfen " + journal.header.programVersion + ", this is " + programVersion);
     Session& s = session();
-    s.replayer = Replayer{};
+    s.replayer = {};
     s.replayer.config = IniFile::Parse(journal.header.configText);
     s.replayer.journal = std::move(journal);
     s.replayer.viewer.emplace(settings.pace, FrameClocks(s.replayer.journal));
@@ -656,7 +656,10 @@ JournalVerdict FinishJournal()
                              Widen(std::to_string(r.viewer->BehindMs())) + u" ms)";
         }
     }
+    // Nothing of the journal is kept past its run (a replay's is the whole file, read at the start).
     s.mode = Mode::Off;
+    s.recorder = {};
+    s.replayer = {};
     return verdict;
 }
 

@@ -252,6 +252,11 @@ std::string NameOfLength(size_t units, const std::string& last)
 
 TEST_F(LongJournalName, ALongNameIsUsedWholeAndOneLongerThanAnyNameIsRefused)
 {
+#ifndef _WIN32
+    const char* const kSays = "recording to ";
+#else
+    const char* const kSays = "cannot write ";
+#endif
     // U+1F600, one character in two UTF-16 units, lying across the 1,023rd and 1,024th.
     const std::string acrossTheOldLimit = NameOfLength(1022, "") + "\xF0\x9F\x98\x80.journal";
     const struct {
@@ -264,23 +269,26 @@ TEST_F(LongJournalName, ALongNameIsUsedWholeAndOneLongerThanAnyNameIsRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path path(std::u8string(c.name.begin(), c.name.end()));
-        std::error_code error;
-        fs::create_directories(path.parent_path(), error);
+#ifndef _WIN32
+        fs::create_directories(path.parent_path());
+#endif
         HeadlessRun run;
         run.Config(kWindowConfig + "[journal]\nRecord=" + c.name + "\n");
         EXPECT_EQ(run.Run(30), 0);
         EXPECT_TRUE(headless::MessageBoxes().empty()) << NarrowAscii(headless::MessageBoxes()[0].text);
+        // Windows opens no path this long without its long-path prefix: there the console says it
+        // cannot write the journal, under its whole name.
+        EXPECT_NE(NarrowAscii(headless::ConsoleText()).find("Journal: " + std::string(kSays) + NarrowAscii(path.u16string())),
+                  std::string::npos)
+            << NarrowAscii(headless::ConsoleText());
+#ifndef _WIN32
+        EXPECT_GT(fs::file_size(path), 100u) << "recorded under the whole name";
         size_t files = 0;
         for (const auto& entry : fs::recursive_directory_iterator(fs::current_path()))
             files += entry.is_regular_file();
-#ifndef _WIN32
-        // (Windows opens no path this long without its long-path prefix: there it is said, not recorded.)
-        EXPECT_GT(fs::file_size(path, error), 100u) << "recorded under the whole name";
         EXPECT_EQ(files, 1u) << "and nowhere else";
-#else
-        EXPECT_LE(files, 1u) << "nowhere but under the whole name";
+        fs::remove_all(fs::current_path() / *path.begin());
 #endif
-        fs::remove_all(fs::current_path() / *path.begin(), error);
     }
 
     HeadlessRun run;
