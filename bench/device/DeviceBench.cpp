@@ -169,33 +169,61 @@ void OneFrame(App& app, const FrameKind& kind)
     PresentFrame(app.graphics.device, app.config.vsync);
 }
 
-// The frame of CheckFrame.h drawn by the program, then by the replay of its recording, each read
-// back before its present: how many pixels differ, and by how much at most in any channel.
-void CompareCheckFrame(App& app)
+// The program's drawing of a frame (draw: up to, not including, its present), then the replay of
+// a recording (its calls but the last, the present), each read back before its present.
+struct TwoPictures {
+    Picture program, replay;
+};
+TwoPictures ProgramBesideReplay(App& app, void (*draw)(App&), const CallList& list)
 {
-    const CallList* check = FindCallList(recorded, "check");
-    if (!check || check->calls.empty() || check->calls.back().op != CallOp::Present) {
-        std::printf("replay check: no recorded check frame\n");
-        return;
-    }
+    TwoPictures two;
     DrainMessages();
-    DrawCheckFrame(app);
-    const Picture program = ReadRenderTarget(app.graphics.device);
+    draw(app);
+    two.program = ReadRenderTarget(app.graphics.device);
     PresentFrame(app.graphics.device, app.config.vsync);
-    CallList untilPresent = *check;
+    CallList untilPresent = list;
     const Call present = untilPresent.calls.back();
     untilPresent.calls.pop_back();
     DrainMessages();
     ReplayCalls(untilPresent, app.graphics);
-    const Picture replay = ReadRenderTarget(app.graphics.device);
+    two.replay = ReadRenderTarget(app.graphics.device);
     gfx::Present(app.graphics.device.swapChain, present.a, present.b);
+    return two;
+}
+
+// Pixels of a picture that show something other than the clear colour (the first pixel's: the
+// clear shows in the corners).
+size_t DrawnPixels(const Picture& p)
+{
+    size_t drawn = 0;
+    for (size_t i = 0; i < p.rgba.size(); i += 4)
+        drawn += p.rgba[i] != p.rgba[0] || p.rgba[i + 1] != p.rgba[1] || p.rgba[i + 2] != p.rgba[2];
+    return drawn;
+}
+
+bool EndsWithPresent(const CallList* list)
+{
+    return list && !list->calls.empty() && list->calls.back().op == CallOp::Present;
+}
+
+// The frame of CheckFrame.h drawn by the program, then by the replay of its recording: how many
+// pixels differ, and by how much at most in any channel. Outside the statistics panel, which shows
+// the machine's live figures, the two must agree exactly.
+void CompareCheckFrame(App& app)
+{
+    const CallList* check = FindCallList(recorded, "check");
+    if (!EndsWithPresent(check)) {
+        std::printf("replay check: no recorded check frame\n");
+        return;
+    }
+    const TwoPictures two = ProgramBesideReplay(app, DrawCheckFrame, *check);
+    const Picture &program = two.program, &replay = two.replay;
     if (program.rgba.empty() || replay.rgba.size() != program.rgba.size()) {
         std::printf("replay check: the render target could not be read back\n");
         return;
     }
-    // Outside the statistics panel (live figures) the two must agree exactly.
     const float* live = check->liveRegion;
-    size_t differing = 0, differingLive = 0, liveArea = 0, drawn = 0;
+    size_t differing = 0, differingLive = 0, liveArea = 0;
     int largest = 0;
     uint32_t left = program.width, right = 0, top = program.height, bottom = 0;
     for (size_t i = 0; i < program.rgba.size(); i += 4) {
@@ -206,8 +234,6 @@ void CompareCheckFrame(App& app)
         int most = 0;
         for (size_t c = 0; c < 3; ++c)
             most = std::max(most, std::abs(int(program.rgba[i + c]) - int(replay.rgba[i + c])));
-        drawn += program.rgba[i] != program.rgba[0] || program.rgba[i + 1] != program.rgba[1] ||
-                 program.rgba[i + 2] != program.rgba[2];
         if (most == 0)
             continue;
         if (inLive) {
@@ -224,10 +250,45 @@ void CompareCheckFrame(App& app)
     std::printf("replay check: %zu of %zu pixels outside the statistics panel differ between the program's frame and "
                 "its replay (largest difference %d of 255); %zu pixels of the frame are not the clear colour; in the "
                 "panel (%.0f, %.0f to the corner), which shows the machine's live figures, %zu of %zu differ\n",
-                differing, program.rgba.size() / 4 - liveArea, largest, drawn, double(live[0]), double(live[1]),
-                differingLive, liveArea);
+                differing, program.rgba.size() / 4 - liveArea, largest, DrawnPixels(program), double(live[0]),
+                double(live[1]), differingLive, liveArea);
     if (differing > 0)
         std::printf("replay check: the differing pixels lie within x %u-%u, y %u-%u\n", left, right, top, bottom);
+}
+
+// How near the recorded game frames come to the game's own frame of the moment, which the device
+// shades for the game kinds: pixels drawn by each (the shading work) and pixels that differ (the
+// recording's cubes lie where they settled on the headless device).
+void CompareGameFrames(App& app)
+{
+    const struct {
+        const char* name;
+        const CallList* list;
+        bool debugView;
+    } frames[] = {{"game frame", recordedGame, false}, {"debug-view frame", recordedDebugView, true}};
+    for (const auto& f : frames) {
+        if (!EndsWithPresent(f.list))
+            continue;
+        app.game.debugView = f.debugView;
+        const TwoPictures two = ProgramBesideReplay(
+            app,
+            [](App& a) {
+                BeginFrame(a.graphics.device);
+                RenderFrame(a.graphics, a.simulation, a.game, a.input, a.config, a.cpu, a.timer);
+            },
+            *f.list);
+        app.game.debugView = false;
+        if (two.program.rgba.empty() || two.replay.rgba.size() != two.program.rgba.size())
+            continue;
+        size_t differing = 0;
+        for (size_t i = 0; i < two.program.rgba.size(); i += 4)
+            differing += std::memcmp(&two.program.rgba[i], &two.replay.rgba[i], 3) != 0;
+        const double total = double(two.program.rgba.size() / 4);
+        std::printf("replayed %s beside the game's frame now: %.1f %% and %.1f %% of the window drawn, %.1f %% of its "
+                    "pixels differ\n",
+                    f.name, 100.0 * double(DrawnPixels(two.replay)) / total,
+                    100.0 * double(DrawnPixels(two.program)) / total, 100.0 * double(differing) / total);
+    }
 }
 
 // Every frame of a run of the real main loop at rest or walking in circles (forward held, the
@@ -335,6 +396,8 @@ int main(int argc, char** argv)
     // The cubes fall and settle, the glyph atlas is built: the steady state of a running game.
     for (int i = 0; i < 200; ++i)
         OneFrame(*app, kKinds[kGame]);
+    if (replays)
+        CompareGameFrames(*app);
 
     std::printf("window %d x %d, VSync %d; %d rounds of %.2f s per kind\n", app->config.windowWidth,
                 app->config.windowHeight, app->config.vsync ? 1 : 0, rounds, seconds);
