@@ -191,13 +191,20 @@ TwoPictures ProgramBesideReplay(App& app, void (*draw)(App&), const CallList& li
     return two;
 }
 
-// Pixels of a picture that show something other than the clear colour (the first pixel's: the
-// clear shows in the corners).
-size_t DrawnPixels(const Picture& p)
+// Pixels of a picture that show something other than the colour the list clears the target to.
+size_t DrawnPixels(const Picture& p, const CallList& list)
 {
+    uint8_t clear[3] = {};
+    for (const Call& call : list.calls)
+        if (call.op == CallOp::ClearRenderTargetView) {
+            for (size_t c = 0; c < 3; ++c)
+                clear[c] = static_cast<uint8_t>(std::lround(std::clamp(call.f[c], 0.0f, 1.0f) * 255.0f));
+            break;
+        }
     size_t drawn = 0;
     for (size_t i = 0; i < p.rgba.size(); i += 4)
-        drawn += p.rgba[i] != p.rgba[0] || p.rgba[i + 1] != p.rgba[1] || p.rgba[i + 2] != p.rgba[2];
+        drawn += std::abs(p.rgba[i] - clear[0]) > 1 || std::abs(p.rgba[i + 1] - clear[1]) > 1 ||
+                 std::abs(p.rgba[i + 2] - clear[2]) > 1;
     return drawn;
 }
 
@@ -250,7 +257,7 @@ void CompareCheckFrame(App& app)
     std::printf("replay check: %zu of %zu pixels outside the statistics panel differ between the program's frame and "
                 "its replay (largest difference %d of 255); %zu pixels of the frame are not the clear colour; in the "
                 "panel (%.0f, %.0f to the corner), which shows the machine's live figures, %zu of %zu differ\n",
-                differing, program.rgba.size() / 4 - liveArea, largest, DrawnPixels(program), double(live[0]),
+                differing, program.rgba.size() / 4 - liveArea, largest, DrawnPixels(program, *check), double(live[0]),
                 double(live[1]), differingLive, liveArea);
     if (differing > 0)
         std::printf("replay check: the differing pixels lie within x %u-%u, y %u-%u\n", left, right, top, bottom);
@@ -286,8 +293,8 @@ void CompareGameFrames(App& app)
         const double total = double(two.program.rgba.size() / 4);
         std::printf("replayed %s beside the game's frame now: %.1f %% and %.1f %% of the window drawn, %.1f %% of its "
                     "pixels differ\n",
-                    f.name, 100.0 * double(DrawnPixels(two.replay)) / total,
-                    100.0 * double(DrawnPixels(two.program)) / total, 100.0 * double(differing) / total);
+                    f.name, 100.0 * double(DrawnPixels(two.replay, *f.list)) / total,
+                    100.0 * double(DrawnPixels(two.program, *f.list)) / total, 100.0 * double(differing) / total);
     }
 }
 
