@@ -5,8 +5,9 @@
 #                    end-to-end of the Windows build under Wine and of the native build, each on a
 #                    bare X server and under openbox, and a 2-minute pass of the desktop soak)
 # make bench        - frame benchmarks on the headless backend, then the game beside a
-#                     clear-and-present loop on the real device (the Windows build under Wine)
-# make bench-native - the native program's speed on this machine's OpenGL
+#                     clear-and-present loop and beside the replay of its own recorded frames on
+#                     the real device, and its frame pacing (the Windows build under Wine)
+# make bench-native - the same for the native program on this machine's OpenGL, and its first frame
 # make memcheck     - the native tests and the headless program under Valgrind (sees inside Bullet)
 # make fuzz         - each libFuzzer harness for FUZZ_RUNS inputs (default a million)
 # make soak         - a headless run of SOAK_FRAMES frames of seeded random input under the sanitizers
@@ -224,8 +225,11 @@ bench: build build-win
 	./$(BUILD)/glimmerfen_bench
 	@for round in 1 2; do \
 	    echo "[bench] round $$round: the C library's maths, then the correctly rounded maths"; \
-	    ./$(BUILD)/glimmerfen_bench_clibrary --benchmark_filter='Frame_(WholeFrame|BulletTick|BulletTickMovingPlatforms)/'; \
-	    ./$(BUILD)/glimmerfen_bench --benchmark_filter='Frame_(WholeFrame|BulletTick|BulletTickMovingPlatforms)/'; \
+	    for program in glimmerfen_bench_clibrary glimmerfen_bench; do \
+	        ./$(BUILD)/$$program --benchmark_filter='Frame_(WholeFrame|BulletTick|BulletTickMovingPlatforms)/' | \
+	            awk '{ print } /WholeFrame.*_median/ { w = $$2 } /BulletTick\/.*_median/ { b = $$2 } \
+	                 END { if (b) printf "[bench] '"$$program"': the headless frame is %.2f Bullet ticks\n", w / b }'; \
+	    done; \
 	done
 	bash scripts/e2e.sh device-bench $(WIN) $(BUILD)
 

@@ -15,10 +15,11 @@
 #       the desktop soak of one program on a desktop of its own (openbox)
 #   scripts/e2e.sh replay-bench BUILD_WIN BUILD JOURNAL ROUNDS
 #       both programs timed replaying one session (not a test)
-#   scripts/e2e.sh device-bench BUILD_WIN BUILD [TURNS [SECONDS [ROUNDS]]]
-#       the Windows build's frame beside the device's floors under Wine (not a test): TURNS turns
-#       (default 3) of ROUNDS rounds (3) of SECONDS per sample (1), on the current display when
-#       one answers
+#   scripts/e2e.sh device-bench BUILD_WIN BUILD [TURNS [SECONDS [ROUNDS [PACING]]]]
+#       the Windows build's frame beside the device's floors and its own replayed picture under
+#       Wine (not a test): TURNS turns (default 3) of ROUNDS rounds (3) of SECONDS per sample (1),
+#       the last turn then PACING seconds (60) at rest and as many walking, every frame timed; on
+#       the current display when one answers
 #
 # Screenshots, logs and the working folders stay in BUILD_WIN/e2e, BUILD/e2e-native,
 # BUILD/journals/across, BUILD_WIN/soak-desktop or BUILD/soak-desktop (with the runner's output
@@ -67,7 +68,7 @@ case $mode in
             shift 2 ;;
     device-bench) out=$build/device-bench
             export GLIMMERFEN_DEVICE_BENCH_TURNS=${1:-3} GLIMMERFEN_DEVICE_BENCH_SECONDS=${2:-1} \
-                GLIMMERFEN_DEVICE_BENCH_ROUNDS=${3:-3} ;;
+                GLIMMERFEN_DEVICE_BENCH_ROUNDS=${3:-3} GLIMMERFEN_DEVICE_BENCH_PACING=${4:-60} ;;
     *) echo "scripts/e2e.sh: no mode $mode" >&2; exit 2 ;;
 esac
 export GLIMMERFEN_E2E_OUT=$out GLIMMERFEN_WINDOWS_EXE=$build_win/glimmerfen.exe

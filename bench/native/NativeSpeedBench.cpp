@@ -136,9 +136,9 @@ bool FirstFrameTurns(int width, int height, bool warmUp)
     }
     const double bareMedian = Median(bareMs), gameMedian = Median(gameMs);
     std::printf("first frame, %d turns: bare SDL + OpenGL %s ms, game %s ms; medians %.0f and %.0f ms, the game's own "
-                "%.0f ms\n",
+                "%.0f ms, %.2f x the bare program's\n",
                 kFirstFrameTurns, Figures(bareMs).c_str(), Figures(gameMs).c_str(), bareMedian, gameMedian,
-                gameMedian - bareMedian);
+                gameMedian - bareMedian, gameMedian / bareMedian);
     return true;
 }
 

@@ -5,15 +5,22 @@
 //     the program), and
 //   - the benchmark's own clear+present kind (glimmerfen_device_bench: the program's device with
 //     nothing drawn),
-// so that any cost of the game's minimum pass shows as the gap between the two floors. Each
+// so that any cost of the game's minimum pass shows as the gap between the two floors; and the
+// game beside its own picture: the benchmark's replays of a normal and a debug-view game frame,
+// recorded on the headless device by glimmerfen_record_frames (built beside the headless
+// program), whose pixels must match the program's own drawing of a check frame. Each
 // program of a turn is a process of its own, started after the other has ended: the game's window
 // is never open while the bare device runs, and Wine runs one program at a time.
 // Borderless at the shipped window size: a framed window has its buffer stretched into a smaller
 // client area, which alone halves the floor under Wine and would hide the game's own cost.
-// It prints figures; what it checks is that each program ran and printed the ones it reads.
+// The last turn also keeps every frame's time for a while at rest and walking (pacing).
+// It prints figures; what it checks is that each program ran and printed the ones it reads, and
+// that the replay drew the program's pixels.
 //
 // Environment: GLIMMERFEN_DEVICE_BENCH_TURNS (unset: skipped), GLIMMERFEN_DEVICE_BENCH_SECONDS and
 // GLIMMERFEN_DEVICE_BENCH_ROUNDS (the benchmark's seconds per sample and rounds in each turn),
+// GLIMMERFEN_DEVICE_BENCH_PACING (seconds at rest and as many walking, in the last turn; 0: none),
+// GLIMMERFEN_HEADLESS_EXE (the recorder is built beside it),
 // GLIMMERFEN_WINDOWS_EXE (the benchmark programs are built beside it), GLIMMERFEN_E2E_OUT (the
 // working folder), GLIMMERFEN_REPO (config.ini and Shaders/), DISPLAY and Wine's variables.
 #include "GameRun.h"
@@ -92,6 +99,15 @@ TEST(DeviceBench, GameBesideTheBareDeviceAndItsOwnClearAndPresent)
     std::ofstream(work + "/config.ini") << config.text;
     fs::copy(repo + "/Shaders", work + "/Shaders", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 
+    // The frames to replay, recorded at this config's window size.
+    const fs::path recorder = fs::path(Setting("GLIMMERFEN_HEADLESS_EXE")).parent_path() / "glimmerfen_record_frames";
+    int recorded = -1;
+    const std::string recording =
+        Capture("cd " + ShellQuote(work) + " && " + ShellQuote(recorder.string()) + " recorded-frames.bin", &recorded);
+    ASSERT_EQ(recorded, 0) << "the frames were not recorded:\n" << recording;
+    std::cout << recording;
+    const std::string pacing = Setting("GLIMMERFEN_DEVICE_BENCH_PACING");
+
     const std::string size = std::to_string(config.width) + " " + std::to_string(config.height);
     const auto underWine = [&](const char* exe, const std::string& arguments, int& status) {
         const std::string program = ShellQuote((build / exe).string());
@@ -103,7 +119,7 @@ TEST(DeviceBench, GameBesideTheBareDeviceAndItsOwnClearAndPresent)
     std::cout << "[device-bench] " << Setting("DISPLAY") << ", window " << size << " borderless, load average: " << one
               << " " << five << " " << fifteen << ", " << std::thread::hardware_concurrency() << " cores" << std::endl;
 
-    std::vector<double> gameOverBare, gameOverOwn, ownOverBare;
+    std::vector<double> gameOverBare, gameOverOwn, ownOverBare, gameOverReplay, debugOverReplay;
     for (int turn = 1; turn <= turns; ++turn) {
         int status = -1;
         const std::string bareOutput = underWine("glimmerfen_bare_device.exe", size + " 3", status);
@@ -111,29 +127,41 @@ TEST(DeviceBench, GameBesideTheBareDeviceAndItsOwnClearAndPresent)
         const std::optional<double> bare = FigureAfter(bareOutput, "bare device: ");
         ASSERT_TRUE(bare) << "no frame rate from the bare device:\n" << bareOutput;
 
-        const std::string benchOutput = underWine("glimmerfen_device_bench.exe", seconds + " " + rounds, status);
+        const std::string arguments = seconds + " " + rounds + (turn == turns && !pacing.empty() ? " " + pacing : "");
+        const std::string benchOutput = underWine("glimmerfen_device_bench.exe", arguments, status);
         ASSERT_EQ(status, 0) << "the device benchmark failed:\n" << benchOutput;
         // Its table's rows: the kind, then the median frame rate.
         const std::optional<double> own = FigureAfter(benchOutput, "clear\\+present +");
         const std::optional<double> game = FigureAfter(benchOutput, "game +");
-        ASSERT_TRUE(own && game) << "no clear+present or game row in the benchmark's table:\n" << benchOutput;
+        const std::optional<double> replay = FigureAfter(benchOutput, "replay of a game frame +");
+        const std::optional<double> gameDebug = FigureAfter(benchOutput, "game, debug view +");
+        const std::optional<double> replayDebug = FigureAfter(benchOutput, "replay, debug view +");
+        ASSERT_TRUE(own && game && replay && gameDebug && replayDebug)
+            << "no clear+present, game or replay rows in the benchmark's table:\n" << benchOutput;
+        const std::optional<double> differing = FigureAfter(benchOutput, "replay check: ");
+        ASSERT_TRUE(differing) << "no replay check in the benchmark's output:\n" << benchOutput;
+        ASSERT_EQ(*differing, 0.0) << "the replay did not draw the program's pixels:\n" << benchOutput;
         if (turn == turns)
             std::cout << std::regex_replace(benchOutput, std::regex("\r"), "");
 
         char line[200];
         std::snprintf(line, sizeof line,
-                      "[device-bench] turn %d: bare device %.1f fps, program's clear+present %.1f fps, game %.1f fps",
-                      turn, *bare, *own, *game);
+                      "[device-bench] turn %d: bare device %.1f fps, program's clear+present %.1f fps, game %.1f fps, "
+                      "its replay %.1f fps; with the debug view %.1f and %.1f fps",
+                      turn, *bare, *own, *game, *replay, *gameDebug, *replayDebug);
         std::cout << line << std::endl;
         gameOverBare.push_back(*game / *bare);
         gameOverOwn.push_back(*game / *own);
         ownOverBare.push_back(*own / *bare);
+        gameOverReplay.push_back(*game / *replay);
+        debugOverReplay.push_back(*gameDebug / *replayDebug);
     }
-    char line[300];
+    char line[400];
     std::snprintf(line, sizeof line,
                   "[device-bench] medians over %d turns: game / bare device %.3f, game / program clear+present %.3f, "
-                  "program clear+present / bare device %.3f",
-                  turns, Median(gameOverBare), Median(gameOverOwn), Median(ownOverBare));
+                  "program clear+present / bare device %.3f; game / its own picture %.3f, with the debug view %.3f",
+                  turns, Median(gameOverBare), Median(gameOverOwn), Median(ownOverBare), Median(gameOverReplay),
+                  Median(debugOverReplay));
     std::cout << line << std::endl;
 }
 
