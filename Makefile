@@ -15,6 +15,7 @@
 #                     minutes under the openbox window manager with seeded random xdotool input
 # make dist         - the Windows package for players: dist/glimmerfen-<version>-win64.zip
 # make dist-linux   - the Linux package for players: dist/glimmerfen-<version>-linux-x86_64.tar.gz
+# make dist-deb     - the Debian package for players: dist/glimmerfen_<version>_amd64.deb
 
 SHELL := /bin/bash
 JOBS ?= 2
@@ -30,8 +31,9 @@ GAME := build-game
 VERSION := $(shell sed -n 's/^project.Glimmerfen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 DIST_ZIP := dist/glimmerfen-$(VERSION)-win64.zip
 DIST_LINUX := dist/glimmerfen-$(VERSION)-linux-x86_64.tar.gz
+DIST_DEB := dist/glimmerfen_$(VERSION)_amd64.deb
 
-.PHONY: build-game dist-linux check-dist check-dist-linux journals-across replay-bench soak-desktop-wine soak-desktop-native
+.PHONY: build-game dist-linux dist-deb check-dist check-dist-linux check-deb journals-across replay-bench soak-desktop-wine soak-desktop-native
 .PHONY: all deps build build-asan build-win build-win-clang build-fuzz dist test unit unit-windows asan memcheck fuzz fuzz-short soak soak-short soak-desktop soak-desktop-short e2e e2e-native run run-windows bench bench-native clean readme-shot
 
 all: build
@@ -170,6 +172,30 @@ check-dist-linux: dist-linux build
 	    GLIMMERFEN_E2E_OUT=$(abspath $(BUILD))/check-dist-linux \
 	    timeout 1800 ./$(BUILD)/glimmerfen_e2e --gtest_brief=1 --gtest_filter='LinuxPackage.*'
 
+# The Debian package, from the same build as the tarball (layout: cmake/DebianPackage.cmake).
+dist-deb: build-game
+	rm -rf $(GAME)/package-deb
+	cd $(GAME) && cpack -G DEB -B package-deb > /dev/null
+	mkdir -p dist
+	cp $(GAME)/package-deb/$(notdir $(DIST_DEB)) $(DIST_DEB)
+	@echo "$(DIST_DEB): $$(du -k $(DIST_DEB) | cut -f1) KiB"
+
+# The package checked as built: lintian (any error or warning fails; what it still notes is only
+# of its informational kind), appstreamcli (offline: the screenshot's address is not fetched) and
+# desktop-file-validate on its metainfo and desktop entry. Then installed with apt, played as a
+# player account made for the run, and purged: the end-to-end runner's DebianPackage suite, under
+# the apt lock (it installs and removes), its logs in build/check-deb/.
+check-deb: dist-deb build
+	rm -rf $(BUILD)/check-deb && mkdir -p $(BUILD)/check-deb/unpacked
+	lintian --fail-on error,warning $(DIST_DEB)
+	dpkg-deb -x $(DIST_DEB) $(BUILD)/check-deb/unpacked
+	appstreamcli validate --no-net $(BUILD)/check-deb/unpacked/usr/share/metainfo/*.metainfo.xml
+	desktop-file-validate $(BUILD)/check-deb/unpacked/usr/share/applications/glimmerfen.desktop
+	. scripts/xvfb-env.sh && trap glimmerfen_xvfb_stop EXIT && glimmerfen_xvfb_start && \
+	GLIMMERFEN_DEBIAN_PACKAGE=$(abspath $(DIST_DEB)) GLIMMERFEN_VERSION=$(VERSION) \
+	    GLIMMERFEN_E2E_OUT=$(abspath $(BUILD))/check-deb \
+	    flock /tmp/glimmerfen-apt.lock ./$(BUILD)/glimmerfen_e2e --gtest_brief=1 --gtest_filter='DebianPackage.*'
+
 # The Windows program under Wine in a private Xvfb, driven with xdotool; the package is unzipped
 # into a fresh folder and run from there.
 e2e: build build-win dist
@@ -202,8 +228,8 @@ replay-bench: build build-win
 # the unit, sanitizer, fuzzing and package checks, then the two end-to-end runs, each on a display
 # of its own, with Wine in the Windows build's alone. Builds beside Wine were tried and left it a
 # third of a core (see docs/testing.md). Last the checks that need both runs' sessions, or both cores.
-TEST_BUILDS := build build-win build-asan build-fuzz build-win-clang build-game dist dist-linux
-TEST_CHECKS := unit unit-windows asan memcheck fuzz-short soak-short check-dist check-dist-linux
+TEST_BUILDS := build build-win build-asan build-fuzz build-win-clang build-game dist dist-linux dist-deb
+TEST_CHECKS := unit unit-windows asan memcheck fuzz-short soak-short check-dist check-dist-linux check-deb
 test:
 	$(MAKE) $(TEST_BUILDS)
 	$(MAKE) -j2 -O --no-print-directory $(TEST_CHECKS)

@@ -1,26 +1,88 @@
 # The native game installed the usual way (`cmake --install`, and the tarball of make dist-linux):
-#   bin/glimmerfen                       a launcher that starts the program in its data folder
+#   bin/glimmerfen                       a launcher that starts the program in the player's folder
 #   libexec/glimmerfen/glimmerfen-native the program
 #   share/glimmerfen/                    config.ini and Shaders/, read from the working folder
-#   share/applications/, share/icons/    the desktop entry and its icon
+#   share/applications/, share/icons/    the desktop entry and its icons (hicolor, 16 to 256)
+#   share/metainfo/                      what software centres show of it (AppStream)
 #   share/doc/glimmerfen/                README, the licence and the notices of what is linked in
-# The tarball holds one folder, glimmerfen-<version>/, with that tree in it; it runs from there.
+# The tarball holds one folder, glimmerfen-<version>/, with that tree and a README.txt in it; it
+# runs from there. The Debian package (cmake/DebianPackage.cmake) lays the same program out as
+# Debian lays out games; both packages come from this one build (`cpack -G TGZ`, `cpack -G DEB`).
 include(GNUInstallDirs)
 
-set(GLIMMERFEN_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/glimmerfen)
-set(GLIMMERFEN_DATA_DIR ${CMAKE_INSTALL_DATADIR}/glimmerfen)
 set(GLIMMERFEN_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/glimmerfen)
+# The project has no public address yet: a release sets these to where the screenshot
+# (docs/glimmerfen.png) and the project's pages are published.
+set(GLIMMERFEN_URL "https://example.org/glimmerfen" CACHE STRING "The project's home page")
+set(GLIMMERFEN_SCREENSHOT_URL "${GLIMMERFEN_URL}/glimmerfen.png" CACHE STRING
+    "Where docs/glimmerfen.png is published, for software centres")
+set(GLIMMERFEN_APPSTREAM_ID org.example.glimmerfen)
 
-install(TARGETS glimmerfen-native RUNTIME DESTINATION ${GLIMMERFEN_PROGRAM_DIR})
-install(FILES ${CMAKE_SOURCE_DIR}/config.ini DESTINATION ${GLIMMERFEN_DATA_DIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/Shaders DESTINATION ${GLIMMERFEN_DATA_DIR})
+# The release history is packaging/linux/changelog (Debian's format); its newest entry has to be
+# this version, and gives the release date the metainfo and the manual page carry.
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/linux/changelog GLIMMERFEN_CHANGELOG_HEAD LIMIT_COUNT 1)
+if(NOT GLIMMERFEN_CHANGELOG_HEAD MATCHES "^glimmerfen \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/linux/changelog does not begin with version ${PROJECT_VERSION}: ${GLIMMERFEN_CHANGELOG_HEAD}")
+endif()
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/linux/changelog GLIMMERFEN_CHANGELOG_SIGNED REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT GLIMMERFEN_CHANGELOG_SIGNED MATCHES ", ([0-9][0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    message(FATAL_ERROR "packaging/linux/changelog: no date in its newest entry's last line")
+endif()
+set(day ${CMAKE_MATCH_1})
+set(year ${CMAKE_MATCH_3})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months "${CMAKE_MATCH_2}" month)
+if(month EQUAL -1)
+    message(FATAL_ERROR "packaging/linux/changelog: no month ${CMAKE_MATCH_2}")
+endif()
+math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
+if(month LESS 10)
+    set(month 0${month})
+endif()
+set(GLIMMERFEN_RELEASE_DATE ${year}-${month}-${day})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/linux/changelog)
 
-file(RELATIVE_PATH GLIMMERFEN_BIN_TO_DATA /${CMAKE_INSTALL_BINDIR} /${GLIMMERFEN_DATA_DIR})
-file(RELATIVE_PATH GLIMMERFEN_BIN_TO_PROGRAM /${CMAKE_INSTALL_BINDIR} /${GLIMMERFEN_PROGRAM_DIR}/glimmerfen-native)
-configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/glimmerfen.in ${CMAKE_BINARY_DIR}/launcher/glimmerfen @ONLY)
-install(PROGRAMS ${CMAKE_BINARY_DIR}/launcher/glimmerfen DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/glimmerfen.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/glimmerfen.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+# glimmerfen_linux_tree(NAME BIN dir PROGRAM dir DATA dir EXEC command [SHARED] [COMPONENT name])
+# The game, its data, the launcher, the desktop entry, the icons and the metainfo, in the folders
+# given (relative to the prefix). SHARED: the data folder is the system's, never the player's,
+# whoever starts the game. A COMPONENT is only installed by the package that asks for it.
+function(glimmerfen_linux_tree name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "SHARED" "BIN;PROGRAM;DATA;EXEC;COMPONENT" "")
+    set(only)
+    if(arg_COMPONENT)
+        set(only COMPONENT ${arg_COMPONENT} EXCLUDE_FROM_ALL)
+    endif()
+    install(TARGETS glimmerfen-native RUNTIME DESTINATION ${arg_PROGRAM} ${only})
+    install(FILES ${CMAKE_SOURCE_DIR}/config.ini DESTINATION ${arg_DATA} ${only})
+    install(DIRECTORY ${CMAKE_SOURCE_DIR}/Shaders DESTINATION ${arg_DATA} ${only})
+
+    file(RELATIVE_PATH GLIMMERFEN_BIN_TO_DATA /${arg_BIN} /${arg_DATA})
+    file(RELATIVE_PATH GLIMMERFEN_BIN_TO_PROGRAM /${arg_BIN} /${arg_PROGRAM}/glimmerfen-native)
+    set(GLIMMERFEN_SHARED_DATA no)
+    if(arg_SHARED)
+        set(GLIMMERFEN_SHARED_DATA yes)
+    endif()
+    set(GLIMMERFEN_EXEC "${arg_EXEC}")
+    set(staged ${CMAKE_BINARY_DIR}/${name})
+    configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/glimmerfen.in ${staged}/glimmerfen @ONLY)
+    install(PROGRAMS ${staged}/glimmerfen DESTINATION ${arg_BIN} ${only})
+    configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/glimmerfen.desktop.in ${staged}/glimmerfen.desktop @ONLY)
+    install(FILES ${staged}/glimmerfen.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications ${only})
+    foreach(size 16 32 48 64 128 256)
+        install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/glimmerfen-${size}.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME glimmerfen.png ${only})
+    endforeach()
+    configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/glimmerfen.metainfo.xml.in
+                   ${staged}/${GLIMMERFEN_APPSTREAM_ID}.metainfo.xml @ONLY)
+    install(FILES ${staged}/${GLIMMERFEN_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo ${only})
+endfunction()
+
+# The tarball's tree, which is also what `cmake --install` lays out: its folders are the player's.
+glimmerfen_linux_tree(tarball BIN ${CMAKE_INSTALL_BINDIR} PROGRAM ${CMAKE_INSTALL_LIBEXECDIR}/glimmerfen
+                      DATA ${CMAKE_INSTALL_DATADIR}/glimmerfen EXEC glimmerfen)
+# The tarball's top: how to start, put in the menu and remove what it holds.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/README-tarball.txt.in ${CMAKE_BINARY_DIR}/tarball/README.txt @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/tarball/README.txt DESTINATION . COMPONENT tarball EXCLUDE_FROM_ALL)
 
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${GLIMMERFEN_DOC_DIR})
 configure_file(${CMAKE_SOURCE_DIR}/docs/player-readme-linux.txt.in ${CMAKE_BINARY_DIR}/README-linux.txt @ONLY)
@@ -83,13 +145,14 @@ endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/third_party/bullet/LICENSE.txt DESTINATION ${GLIMMERFEN_DOC_DIR}/licences RENAME bullet.txt)
 install(FILES ${CMAKE_SOURCE_DIR}/third_party/core-math/LICENSE DESTINATION ${GLIMMERFEN_DOC_DIR}/licences RENAME core-math.txt)
 
+include(${CMAKE_CURRENT_LIST_DIR}/DebianPackage.cmake)
+
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_NAME glimmerfen)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_FILE_NAME "glimmerfen-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
-# One folder in the archive, named without the platform: the installed tree goes below it (for
-# the package only; `cmake --install` keeps its prefix).
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-set(CPACK_PACKAGING_INSTALL_PREFIX "/glimmerfen-${PROJECT_VERSION}")
 set(CPACK_STRIP_FILES ON)
+# What differs between the tarball and the Debian package (their components, prefix, name) is set
+# for each generator when cpack runs.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/LinuxCPack.cmake)
 include(CPack)

@@ -32,6 +32,7 @@ PACKAGES=(
     libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 glslang-dev libspirv-cross-c-shared-dev
     libfreetype-dev libfontconfig-dev xfonts-base
     dpkg-dev valgrind clang libclang-rt-14-dev stress-ng
+    lintian appstream desktop-file-utils
 )
 
 log() { printf '[setup-deps] %s\n' "$*"; }

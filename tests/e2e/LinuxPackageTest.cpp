@@ -19,14 +19,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -181,9 +184,15 @@ TEST_F(LinuxPackage, HoldsOneFolderNamedForTheVersionWithThePlayersFiles)
     EXPECT_EQ(e2e::Join(e2e::Entries(tarball().unpacked()), " "), tarball().top) << "the tarball's top level";
     for (const char* file : {"bin/glimmerfen", "libexec/glimmerfen/glimmerfen-native", "share/glimmerfen/config.ini",
                              "share/glimmerfen/Shaders/main.hlsl", "share/applications/glimmerfen.desktop",
-                             "share/icons/hicolor/256x256/apps/glimmerfen.png", "share/doc/glimmerfen/LICENSE",
-                             "share/doc/glimmerfen/README.txt"})
+                             "share/metainfo/org.example.glimmerfen.metainfo.xml", "share/doc/glimmerfen/LICENSE",
+                             "share/doc/glimmerfen/README.txt", "README.txt"})
         EXPECT_TRUE(fs::is_regular_file(tarball().dir / file)) << file << " is not in the tarball";
+    EXPECT_EQ(e2e::Join(e2e::Entries(tarball().dir), " "), "README.txt bin libexec share") << "the folder's top level";
+    for (const char* size : {"16", "32", "48", "64", "128", "256"}) {
+        const fs::path icon = tarball().dir / "share/icons/hicolor" / (std::string(size) + "x" + size) / "apps/glimmerfen.png";
+        EXPECT_NE(Capture("file -b " + ShellQuote(icon.string())).find(std::string(size) + " x " + size), std::string::npos)
+            << icon << " is not a " << size << " x " << size << " PNG";
+    }
     for (const char* program : {"bin/glimmerfen", "libexec/glimmerfen/glimmerfen-native"})
         EXPECT_NE(fs::status(tarball().dir / program).permissions() & fs::perms::owner_exec, fs::perms::none)
             << program << " is not executable";
@@ -322,6 +331,122 @@ TEST_F(LinuxPackage, FailureHelpQuotesOnlyTextsTheProgramHolds)
     std::cout << "[ linux    ] the README's failure help quotes " << quoted.size() << " texts, each one the program's\n";
 }
 
+// The lines indented by four spaces right after the line ending in intro.
+std::vector<std::string> IndentedAfter(const std::string& text, const std::string& intro)
+{
+    std::vector<std::string> lines;
+    bool on = false;
+    for (const std::string& line : e2e::Lines(text)) {
+        if (!on) {
+            on = line.size() >= intro.size() && line.compare(line.size() - intro.size(), intro.size(), intro) == 0;
+        } else if (line.rfind("    ", 0) == 0) {
+            lines.push_back(line.substr(4));
+        } else {
+            break;
+        }
+    }
+    return lines;
+}
+
+TEST_F(LinuxPackage, LicencesSectionNamesEveryNoticeItShips)
+{
+    const std::string licences = e2e::Join(e2e::ReadmeSection(e2e::ReadFile(tarball().doc / "README.txt"), "Licences"), " ");
+    ASSERT_FALSE(licences.empty()) << "README.txt has no section Licences";
+    std::vector<std::string> shipped{"LICENSE"};
+    for (const std::string& name : e2e::Entries(tarball().doc / "licences"))
+        shipped.push_back("licences/" + name);
+    for (const std::string& notice : shipped)
+        EXPECT_NE(licences.find(notice), std::string::npos) << "README.txt's Licences does not name " << notice << ", which the tarball ships";
+}
+
+TEST_F(LinuxPackage, NoDisplayHelpQuotesEveryLineThePlayerSees)
+{
+    // Started where no desktop runs, from a terminal of a login session (which has its
+    // XDG_RUNTIME_DIR: without one, SDL's Wayland probe adds a line of its own).
+    const fs::path runtime = tarball().work.Path() / "runtime";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    const std::string output = Capture("cd " + ShellQuote(tarball().work.Path().string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR=" +
+                                       ShellQuote(runtime.string()) + " " + ShellQuote((tarball().dir / "bin/glimmerfen").string()) + " 2>&1");
+    // The README's paragraph, its lines joined.
+    std::string help;
+    for (const std::string& line : e2e::ReadmeSection(e2e::ReadFile(tarball().doc / "README.txt"), "When it does not start")) {
+        if (line.rfind("No display:", 0) == 0)
+            help = line;
+        else if (!help.empty() && line.empty())
+            break;
+        else if (!help.empty())
+            help += " " + line;
+    }
+    ASSERT_FALSE(help.empty()) << "README.txt has no paragraph \"No display:\"";
+    help = std::regex_replace(help, std::regex(" +"), " ");
+    std::vector<std::string> quoted;
+    const std::regex quote("\"([^\"]*)\"");
+    for (std::sregex_iterator it(help.begin(), help.end(), quote), end; it != end; ++it)
+        quoted.push_back((*it)[1].str());
+    int lines = 0;
+    for (std::string line : e2e::Lines(output)) {
+        line = std::regex_replace(line, std::regex("^ +| +$"), "");
+        if (line.empty())
+            continue;
+        ++lines;
+        // Quoted whole, or its start up to a colon, where the reason that follows varies.
+        EXPECT_TRUE(std::any_of(quoted.begin(), quoted.end(), [&](const std::string& text) {
+            return text == line || (!text.empty() && text.back() == ':' && line.rfind(text, 0) == 0);
+        })) << "the player sees \"" << line << "\", which \"No display\" does not quote";
+    }
+    EXPECT_GT(lines, 0) << "the game printed nothing with no display";
+    std::cout << "[ linux    ] with no display the player sees " << lines << " lines, each one quoted in the README\n";
+}
+
+TEST_F(LinuxPackage, TopReadmeSaysHowToStartPutInTheMenuAndRemoveWhichLeavesNothing)
+{
+    const std::string top = e2e::ReadFile(tarball().dir / "README.txt");
+    ASSERT_FALSE(top.empty()) << "the tarball's folder has no README.txt";
+    EXPECT_NE(top.find("bin/glimmerfen"), std::string::npos) << "README.txt does not say how to start the game";
+    const std::vector<std::string> menu = IndentedAfter(top, "In a terminal, in this folder:");
+    const std::vector<std::string> removal = IndentedAfter(top, "remove that copy too:");
+    ASSERT_FALSE(menu.empty()) << "README.txt names no commands to put the game in the menu";
+    ASSERT_FALSE(removal.empty()) << "README.txt names no commands to remove the ~/.local copy";
+    // The same as the manual's, from its folder instead of the one above it.
+    EXPECT_EQ("cd " + tarball().top + "\n" + e2e::Join(menu), TheInstall().commands)
+        << "README.txt and share/doc/glimmerfen/README.txt differ on the ~/.local install";
+
+    // Put in the menu of a fresh HOME, then removed.
+    e2e::TemporaryFolder home("glimmerfen-top-readme");
+    const std::string asPlayer = "cd " + ShellQuote(tarball().dir.string()) + " && HOME=" + ShellQuote(home.Path().string());
+    int status = -1;
+    const std::string installLog = Capture(asPlayer + " bash -euo pipefail -c " + ShellQuote(e2e::Join(menu)) + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << installLog;
+    EXPECT_TRUE(fs::is_regular_file(home.Path() / ".local/bin/glimmerfen"));
+    const std::string removeLog = Capture(asPlayer + " bash -euo pipefail -c " + ShellQuote(e2e::Join(removal)) + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << removeLog;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(home.Path()))
+        if (!entry.is_directory())
+            left.push_back(fs::relative(entry.path(), home.Path()).string());
+    EXPECT_TRUE(left.empty()) << "the README's removal left " << e2e::Join(left, ", ");
+}
+
+TEST_F(LinuxPackage, BuildDocsAskForTheCMakeTheBuildNeeds)
+{
+    const char* repo = std::getenv("GLIMMERFEN_REPO");
+    ASSERT_TRUE(repo && *repo) << "GLIMMERFEN_REPO is not set";
+    std::smatch asked, presets, lists;
+    const std::string markdown = e2e::ReadFile(fs::path(repo) / "docs/linux.md");
+    const std::string presetsText = e2e::ReadFile(fs::path(repo) / "CMakePresets.json");
+    const std::string listsText = e2e::ReadFile(fs::path(repo) / "CMakeLists.txt");
+    ASSERT_TRUE(std::regex_search(markdown, asked, std::regex(R"(CMake ([0-9]+)\.([0-9]+) or later)"))) << "docs/linux.md names no CMake version";
+    ASSERT_TRUE(std::regex_search(presetsText, presets,
+                                  std::regex(R"("cmakeMinimumRequired": \{ "major": ([0-9]+), "minor": ([0-9]+))")));
+    ASSERT_TRUE(std::regex_search(listsText, lists, std::regex(R"(cmake_minimum_required\(VERSION ([0-9]+)\.([0-9]+)\))")));
+    const auto version = [](const std::smatch& m) { return std::pair{std::stoi(m[1].str()), std::stoi(m[2].str())}; };
+    EXPECT_EQ(version(asked), version(presets)) << "docs/linux.md asks for CMake " << asked[1] << "." << asked[2]
+                                                << ", CMakePresets.json for " << presets[1] << "." << presets[2];
+    EXPECT_EQ(version(lists), version(presets)) << "CMakeLists.txt asks for CMake " << lists[1] << "." << lists[2]
+                                                << ", CMakePresets.json for " << presets[1] << "." << presets[2];
+}
+
 TEST_F(LinuxPackage, TheReadmesLocalInstallInstallsIntoAFreshHome)
 {
     const Install& install = TheInstall();
@@ -458,6 +583,388 @@ TEST_F(LinuxPackage, StartsUnpackedInstalledAndFromTheDesktopEntryDrawsFramesAnd
                   << " pixels wide, class glimmerfen, with its icon), " << run.FramesPresented()
                   << " frames drawn, Escape ended it with code " << *code << "\n";
     }
+}
+
+} // namespace
+
+// The Debian package of make dist-deb as a player gets it (make check-deb, as root, in a private
+// Xvfb, under the apt lock): installed with apt, started by the installed menu entry's command as
+// a player account of its own (made for the run, removed after it) in its own folder, where a
+// session is recorded and replayed; then purged, which has to leave no file of it behind. A
+// machine that already has glimmerfen installed is left alone: the suite fails and says so.
+// Environment: GLIMMERFEN_DEBIAN_PACKAGE (the .deb; without it the suite is skipped),
+// GLIMMERFEN_VERSION, GLIMMERFEN_E2E_OUT, DISPLAY.
+namespace {
+
+const char* DebianPackagePath()
+{
+    const char* deb = std::getenv("GLIMMERFEN_DEBIAN_PACKAGE");
+    return deb && *deb ? deb : nullptr;
+}
+
+std::string PackageStatus()
+{
+    return Capture("dpkg-query -W -f='${db:Status-Status}' glimmerfen 2>/dev/null");
+}
+
+// Every path below the folders a package may write to (the player's home aside), for what an
+// install and a purge change.
+std::set<std::string> SystemPaths()
+{
+    std::set<std::string> paths;
+    for (const char* root : {"/usr", "/etc", "/opt", "/var/games", "/var/lib/dpkg/info"}) {
+        paths.insert(root);
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+             it != end; it.increment(error)) {
+            if (error)
+                break;
+            paths.insert(it->path().string());
+        }
+    }
+    return paths;
+}
+
+// The package installed and a player made, once for the suite; undone when the suite ends.
+struct DebianInstall {
+    DebianInstall()
+    {
+        file = fs::absolute(DebianPackagePath());
+        before = PackageStatus();
+        if (before == "installed" || before == "config-files" || before == "half-installed" || before == "unpacked")
+            return;   // someone's install: not this suite's to replace or remove
+        pathsBefore = SystemPaths();
+        installLog = Capture("DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends " +
+                                 ShellQuote(file.string()) + " 2>&1",
+                             &installStatus);
+        installed = PackageStatus() == "installed";
+        for (const std::string& line : e2e::Lines(Capture("dpkg -L glimmerfen 2>/dev/null")))
+            if (!line.empty() && line[0] == '/')
+                packageFiles.push_back(line);
+        // A player of its own: a name no one has, a home made for it.
+        user = "glimmerfen-player-" + std::to_string(getpid());
+        int status = -1;
+        // No subordinate ids: a player of a game needs none, and /etc/subuid stays as it was.
+        userLog = Capture("useradd --create-home --user-group --shell /bin/sh -K SUB_UID_COUNT=0 -K SUB_GID_COUNT=0 " +
+                              ShellQuote(user) + " 2>&1",
+                          &status);
+        userMade = status == 0;
+        if (userMade) {
+            home = Capture("getent passwd " + ShellQuote(user) + " | cut -d: -f6");
+            home = home.substr(0, home.find('\n'));
+            const char* logs = std::getenv("GLIMMERFEN_E2E_OUT");
+            out = logs && *logs ? fs::path(logs) / "runs" : work.Path() / "logs";
+            fs::create_directories(out);
+            // The preloaded frame counter writes beside the logs, as the player.
+            Capture("chown " + ShellQuote(user) + " " + ShellQuote(out.string()) + " " + ShellQuote(work.Path().string()));
+        }
+    }
+    ~DebianInstall() { Undo(); }
+    void Purge()
+    {
+        if (!installed)
+            return;
+        purgeLog = Capture("DEBIAN_FRONTEND=noninteractive apt-get purge -y glimmerfen 2>&1", &purgeStatus);
+        installed = PackageStatus() == "installed";
+        purged = true;
+    }
+    void Undo()
+    {
+        Purge();
+        if (userMade) {
+            Capture("userdel --remove " + ShellQuote(user) + " 2>/dev/null");
+            userMade = false;
+        }
+    }
+    bool TheirsBefore() const { return !before.empty() && before != "not-installed"; }
+    fs::path Player() const { return home + "/.local/share/glimmerfen"; }
+
+    fs::path file;
+    std::string before;
+    std::set<std::string> pathsBefore;
+    int installStatus = -1, purgeStatus = -1;
+    std::string installLog, purgeLog, userLog;
+    bool installed = false, purged = false, userMade = false;
+    std::vector<std::string> packageFiles;
+    std::string user, home;
+    e2e::TemporaryFolder work{"glimmerfen-debian-package"};
+    fs::path out;
+};
+
+std::unique_ptr<DebianInstall>& TheDebianInstall()
+{
+    static std::unique_ptr<DebianInstall> install;
+    return install;
+}
+
+class DebianPackage : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (DebianPackagePath() && geteuid() == 0)
+            TheDebianInstall() = std::make_unique<DebianInstall>();
+    }
+    static void TearDownTestSuite() { TheDebianInstall().reset(); }
+    void SetUp() override
+    {
+        if (!DebianPackagePath())
+            GTEST_SKIP() << "GLIMMERFEN_DEBIAN_PACKAGE names no package (make check-deb sets it to the package of make dist-deb)";
+        ASSERT_EQ(geteuid(), 0u) << "installing a package and making a player account need root";
+        ASSERT_FALSE(install().TheirsBefore())
+            << "glimmerfen is already installed on this machine (" << install().before
+            << "): the suite would replace it and purge it, so it leaves it alone. Remove it "
+               "(apt-get purge glimmerfen) to run the suite, and install it again after.";
+        ASSERT_TRUE(install().userMade) << "useradd failed:\n" << install().userLog;
+    }
+    static DebianInstall& install() { return *TheDebianInstall(); }
+    static std::string Field(const std::string& name)
+    {
+        std::string value = Capture("dpkg-deb -f " + ShellQuote(install().file.string()) + " " + name);
+        return value.substr(0, value.find_last_not_of('\n') + 1);
+    }
+};
+
+// The installed desktop entry's Exec line, as a desktop splits it.
+std::vector<std::string> InstalledMenuCommand()
+{
+    std::smatch exec;
+    const std::string entry = e2e::ReadFile("/usr/share/applications/glimmerfen.desktop");
+    return std::regex_search(entry, exec, std::regex("(^|\n)Exec=([^\n]*)")) ? Words(exec[2].str()) : std::vector<std::string>{};
+}
+
+// A command line run as the player, with the environment a desktop session gives it (HOME, the
+// login's PATH with /usr/games) and the settings given; XDG_DATA_HOME unset unless given.
+std::vector<std::string> AsPlayer(const DebianInstall& install, const std::vector<std::string>& settings,
+                                  const std::vector<std::string>& command)
+{
+    std::vector<std::string> line{"setpriv", "--reuid=" + install.user, "--regid=" + install.user, "--init-groups",
+                                  "env", "-u", "XDG_DATA_HOME", "HOME=" + install.home, "USER=" + install.user,
+                                  "LOGNAME=" + install.user, "PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games"};
+    line.insert(line.end(), settings.begin(), settings.end());
+    line.insert(line.end(), command.begin(), command.end());
+    return line;
+}
+
+std::string ShellLine(const std::vector<std::string>& words)
+{
+    std::string line;
+    for (const std::string& word : words)
+        line += (line.empty() ? "" : " ") + ShellQuote(word);
+    return line;
+}
+
+TEST_F(DebianPackage, InstallsWithAptAsAGameLaidOutAsDebianLaysOutGames)
+{
+    ASSERT_EQ(install().installStatus, 0) << "apt-get install failed:\n" << install().installLog;
+    ASSERT_TRUE(install().installed) << "apt-get install left glimmerfen " << PackageStatus() << ":\n" << install().installLog;
+    EXPECT_EQ(install().file.filename().string(), "glimmerfen_" + e2e::PackageVersion() + "_amd64.deb");
+    EXPECT_EQ(Field("Version"), e2e::PackageVersion());
+    EXPECT_EQ(Field("Section"), "games");
+    for (const char* file : {"/usr/games/glimmerfen", "/usr/lib/games/glimmerfen/glimmerfen-native",
+                             "/usr/share/games/glimmerfen/config.ini", "/usr/share/games/glimmerfen/Shaders/main.hlsl",
+                             "/usr/share/applications/glimmerfen.desktop", "/usr/share/metainfo/org.example.glimmerfen.metainfo.xml",
+                             "/usr/share/man/man6/glimmerfen.6.gz", "/usr/share/doc/glimmerfen/copyright",
+                             "/usr/share/doc/glimmerfen/changelog.gz", "/usr/share/doc/glimmerfen/README.txt"})
+        EXPECT_TRUE(fs::is_regular_file(file)) << file << " is not installed";
+    for (const char* size : {"16", "32", "48", "64", "128", "256"}) {
+        const std::string icon = std::string("/usr/share/icons/hicolor/") + size + "x" + size + "/apps/glimmerfen.png";
+        // "PNG image data, 64 x 64, ..."
+        EXPECT_NE(Capture("file -b " + icon).find(std::string(size) + " x " + size), std::string::npos)
+            << icon << " is not a " << size << " x " << size << " PNG";
+    }
+    // Nothing outside the places of a game, the desktop's and the documentation's.
+    const std::regex placed("/usr/(games|lib/games|share/games|share/applications|share/icons|share/metainfo|"
+                            "share/man|share/doc)(/.*)?|/usr|/usr/lib|/usr/share|/\\.");
+    for (const std::string& file : install().packageFiles)
+        EXPECT_TRUE(std::regex_match(file, placed)) << "the package installs " << file;
+    EXPECT_EQ(Capture("zcat /usr/share/doc/glimmerfen/changelog.gz | head -1"),
+              "glimmerfen (" + e2e::PackageVersion() + ") unstable; urgency=medium\n");
+
+    // dpkg-shlibdeps' packages for each library the program asks for, and the two it opens by name.
+    const std::string depends = Field("Depends");
+    std::cout << "[ debian   ] Depends: " << depends << "\n";
+    const Needs needs = ReadNeeds("/usr/lib/games/glimmerfen/glimmerfen-native");
+    ASSERT_FALSE(needs.libraries.empty()) << "objdump read no libraries from the installed program";
+    std::set<std::string> packages{"fonts-liberation", "libgl1-mesa-dri"};
+    for (const std::string& library : needs.libraries)
+        packages.insert(PackageOf(library));
+    for (const std::string& package : packages)
+        EXPECT_TRUE(e2e::HasWord(depends, package)) << "Depends does not name " << package << ": " << depends;
+}
+
+TEST_F(DebianPackage, CopyrightNamesEveryLicenceOfWhatItShips)
+{
+    const std::string copyright = e2e::ReadFile("/usr/share/doc/glimmerfen/copyright");
+    ASSERT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u)
+        << "the copyright file is not in Debian's machine-readable format";
+    // Its paragraphs: the Files ones with their licence names, the standalone licences by name.
+    std::set<std::string> standalone, named;
+    std::vector<std::string> files;
+    std::string paragraphs = std::regex_replace(copyright, std::regex("\n\n+"), "\f");
+    std::istringstream split(paragraphs);
+    for (std::string paragraph; std::getline(split, paragraph, '\f');) {
+        std::smatch licence;
+        const bool hasLicence = std::regex_search(paragraph, licence, std::regex("(^|\n)License: ([^\n]+)"));
+        if (paragraph.rfind("Files:", 0) == 0) {
+            files.push_back(paragraph.substr(0, paragraph.find('\n')));
+            EXPECT_TRUE(hasLicence) << "a Files paragraph names no licence: " << paragraph;
+            if (!hasLicence)
+                continue;
+            std::string names = std::regex_replace(licence[2].str(), std::regex(" (or|and) "), "\n");
+            for (const std::string& name : e2e::Lines(names))
+                named.insert(name);
+        } else if (paragraph.rfind("License:", 0) == 0) {
+            EXPECT_TRUE(standalone.insert(licence[2].str()).second) << licence[2] << " is described twice";
+        }
+    }
+    for (const std::string& name : named)
+        EXPECT_TRUE(standalone.count(name)) << "no paragraph holds the text of " << name << ", which a Files paragraph names";
+    for (const std::string& name : standalone)
+        EXPECT_TRUE(named.count(name)) << name << " is described, but no Files paragraph names it";
+    // The game's own, what is built in (third_party/), what is linked in.
+    for (const char* start : {"Files: *", "Files: third_party/bullet/", "Files: third_party/core-math/",
+                              "Files: glslang/", "Files: spirv-tools/"})
+        EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; }))
+            << "no paragraph " << start << "...";
+    for (const char* licence : {"Zlib", "Expat", "Apache-2.0", "BSD-3-clause", "GPL-3+ with Bison-2.2 exception"})
+        EXPECT_TRUE(named.count(licence)) << "the copyright file does not name " << licence;
+    EXPECT_NE(copyright.find("As a special exception, you may create a larger work that contains"), std::string::npos)
+        << "the copyright file lacks the Bison exception of glslang_tab.cpp";
+    // A long licence is Debian's own text, which every Debian system has.
+    for (const std::string& line : e2e::Lines(copyright)) {
+        std::smatch pointer;
+        if (std::regex_search(line, pointer, std::regex("/usr/share/common-licenses/([A-Za-z0-9.+-]+)"))) {
+            EXPECT_TRUE(fs::is_regular_file("/usr/share/common-licenses/" + pointer[1].str())) << line;
+        }
+    }
+}
+
+TEST_F(DebianPackage, StartsFromTheMenuEntryAsAPlayerInAFolderOfItsOwnWhereASessionIsRecordedAndReplayed)
+{
+    ASSERT_TRUE(install().installed) << "not installed:\n" << install().installLog;
+    const std::vector<std::string> exec = InstalledMenuCommand();
+    ASSERT_FALSE(exec.empty()) << "the installed desktop entry has no Exec line";
+    const fs::path folder = install().Player();
+    const std::string installedConfig = e2e::ReadFile("/usr/share/games/glimmerfen/config.ini");
+    struct Pass {
+        const char* label;
+        std::string journal;   // appended to the player's config.ini before the run
+        const char* verdict;   // what the run has to print before Escape
+    };
+    const Pass passes[] = {
+        {"first start", "", nullptr},
+        {"recording", "\n[journal]\nRecord=session.journal\n", nullptr},
+        {"replaying", "\n[journal]\nReplay=session.journal\nPace=max\n", "all digests match"},
+    };
+    int number = 0;
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.label);
+        if (!pass.journal.empty()) {
+            // The player edits the settings in the folder, as the README says.
+            std::string config = installedConfig;
+            std::ofstream(folder / "config.ini", std::ios::trunc) << config + pass.journal;
+        }
+        GameRun::Options options;
+        options.name = "debian-package-" + std::to_string(++number);
+        options.out = install().out.string();
+        options.program = e2e::Program{e2e::Launch::Native, "/usr/lib/games/glimmerfen/glimmerfen-native"};
+        options.folder = install().home;   // as a desktop starts its entries
+        options.command = AsPlayer(install(), {}, exec);
+        GameRun run(options);
+        ASSERT_TRUE(run.WaitForMainWindow()) << "no window titled Glimmerfen; log:\n" << run.Log();
+        EXPECT_GT(e2e::WindowArea(run.Window()).width, 1000) << "config.ini was not read from " << folder;
+        EXPECT_TRUE(run.WaitForFrames(5)) << "no first frames; log:\n" << run.Log();
+        if (pass.verdict) {
+            // A replay at full speed runs through the session and gives its verdict.
+            EXPECT_TRUE(run.WaitForOutput(pass.verdict)) << run.Log();
+        } else {
+            const int seen = run.FramesPresented();
+            EXPECT_TRUE(run.WaitForFrames(30)) << "no further frames after " << seen << "; log:\n" << run.Log();
+        }
+        const std::optional<int> code = run.QuitWithEscape();
+        ASSERT_TRUE(code.has_value()) << "still running after Escape; log:\n" << run.Log();
+        EXPECT_EQ(*code, 0) << "exit code; log:\n" << run.Log();
+        std::cout << "[ debian   ] " << pass.label << " as " << install().user << ": " << run.FramesPresented()
+                  << " frames drawn, Escape ended it with code " << *code << "\n";
+
+        if (number == 1) {
+            // The folder made on the first start: the player's copy of the settings, the
+            // installed shaders linked, all the player's.
+            EXPECT_EQ(e2e::ReadFile(folder / "config.ini"), installedConfig) << "no copy of config.ini in " << folder;
+            EXPECT_EQ(fs::read_symlink(folder / "Shaders"), "/usr/share/games/glimmerfen/Shaders");
+            EXPECT_EQ(Capture("stat -c %U " + ShellQuote(folder.string())), install().user + "\n");
+        } else if (number == 2) {
+            EXPECT_GT(fs::file_size(folder / "session.journal"), 0u) << "no journal recorded in " << folder;
+        } else {
+            EXPECT_NE(run.Log().find("Journal: replaying session.journal"), std::string::npos) << run.Log();
+        }
+    }
+}
+
+// The launcher alone, as the player with no display: it makes the folder and starts the program,
+// which says there is no display to open a window on and ends.
+struct LauncherRun {
+    std::string output;
+    int status = -1;
+};
+
+LauncherRun StartWithoutDisplay(const DebianInstall& install, const std::vector<std::string>& settings)
+{
+    LauncherRun run;
+    std::vector<std::string> command = AsPlayer(install, settings, {"/usr/games/glimmerfen"});
+    command.insert(command.begin() + 4, {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"});
+    run.output = Capture("cd " + ShellQuote(install.home) + " && " + ShellLine(command) + " 2>&1", &run.status);
+    return run;
+}
+
+TEST_F(DebianPackage, FolderFollowsXdgDataHomeKeepsThePlayersSettingsAndFollowsTheInstalledShaders)
+{
+    ASSERT_TRUE(install().installed) << "not installed:\n" << install().installLog;
+    const fs::path folder = install().Player();
+    const std::string home = install().home;
+    // The player's settings, and a link left by some other install of the game.
+    fs::create_directories(folder);
+    std::ofstream(folder / "config.ini", std::ios::trunc) << "[display]\nWidth=1024 ; the player's\n";
+    fs::remove(folder / "Shaders");
+    fs::create_directory_symlink("/nowhere/Shaders", folder / "Shaders");
+    Capture("chown -hR " + ShellQuote(install().user) + " " + ShellQuote(folder.string()));
+    LauncherRun run = StartWithoutDisplay(install(), {});
+    EXPECT_NE(run.output.find("no display to open a window on"), std::string::npos) << run.output;
+    EXPECT_EQ(e2e::ReadFile(folder / "config.ini"), "[display]\nWidth=1024 ; the player's\n") << "the player's settings were overwritten";
+    EXPECT_EQ(fs::read_symlink(folder / "Shaders"), "/usr/share/games/glimmerfen/Shaders") << "the shaders do not follow the install";
+
+    // An absolute XDG_DATA_HOME is the base, whatever it holds; a relative one is ignored.
+    const std::string odd = home + "/data home/$(touch pwned) ;`touch pwned`";
+    run = StartWithoutDisplay(install(), {"XDG_DATA_HOME=" + odd});
+    EXPECT_TRUE(fs::is_regular_file(odd + "/glimmerfen/config.ini")) << run.output;
+    EXPECT_TRUE(fs::is_symlink(odd + "/glimmerfen/Shaders")) << run.output;
+    EXPECT_FALSE(fs::exists(home + "/pwned")) << "the launcher ran part of XDG_DATA_HOME as a command";
+    fs::remove_all(folder);
+    run = StartWithoutDisplay(install(), {"XDG_DATA_HOME=relative/data"});
+    EXPECT_FALSE(fs::exists(home + "/relative")) << "a relative XDG_DATA_HOME was used";
+    EXPECT_TRUE(fs::is_regular_file(folder / "config.ini")) << "a relative XDG_DATA_HOME did not fall back to ~/.local/share:\n"
+                                                            << run.output;
+}
+
+TEST_F(DebianPackage, PurgeLeavesNoFileOfThePackageBehind)
+{
+    ASSERT_TRUE(install().installed) << "not installed:\n" << install().installLog;
+    const std::vector<std::string> files = install().packageFiles;
+    install().Purge();
+    ASSERT_EQ(install().purgeStatus, 0) << "apt-get purge failed:\n" << install().purgeLog;
+    const std::string status = PackageStatus();
+    EXPECT_TRUE(status.empty() || status == "not-installed") << "dpkg still knows glimmerfen after the purge: " << status;
+    for (const std::string& listed : files) {
+        const std::string file = fs::path(listed).lexically_normal().string();   // dpkg lists "/." too
+        EXPECT_TRUE(file == "/" || install().pathsBefore.count(file) || !fs::exists(fs::symlink_status(file)))
+            << file << " is still there after the purge";
+    }
+    const std::set<std::string> after = SystemPaths();
+    std::vector<std::string> left;
+    std::set_difference(after.begin(), after.end(), install().pathsBefore.begin(), install().pathsBefore.end(),
+                        std::back_inserter(left));
+    EXPECT_TRUE(left.empty()) << "the install and purge left " << left.size() << " paths behind, among them "
+                              << (left.empty() ? "" : left.front());
 }
 
 } // namespace
