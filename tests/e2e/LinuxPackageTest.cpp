@@ -331,6 +331,14 @@ TEST_F(LinuxPackage, FailureHelpQuotesOnlyTextsTheProgramHolds)
     std::cout << "[ linux    ] the README's failure help quotes " << quoted.size() << " texts, each one the program's\n";
 }
 
+// Where a symbolic link points; empty when it is none.
+fs::path LinkTarget(const fs::path& link)
+{
+    std::error_code none;
+    const fs::path target = fs::read_symlink(link, none);
+    return none ? fs::path() : target;
+}
+
 // The lines indented by four spaces right after the line ending in intro.
 std::vector<std::string> IndentedAfter(const std::string& text, const std::string& intro)
 {
@@ -426,6 +434,31 @@ TEST_F(LinuxPackage, TopReadmeSaysHowToStartPutInTheMenuAndRemoveWhichLeavesNoth
         if (!entry.is_directory())
             left.push_back(fs::relative(entry.path(), home.Path()).string());
     EXPECT_TRUE(left.empty()) << "the README's removal left " << e2e::Join(left, ", ");
+}
+
+TEST_F(LinuxPackage, UnpackedWhereThePlayerCannotWriteStartsInThePlayersOwnFolder)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "starting the game as another account (nobody) needs root";
+    // Unpacked by root for everyone (as into /opt), started by nobody with a home of its own and
+    // no display: the launcher makes the player's folder, then the program ends at once.
+    e2e::TemporaryFolder shared("glimmerfen-shared"), home("glimmerfen-nobody");
+    fs::permissions(shared.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    int status = -1;
+    const std::string copy = Capture("cp -a " + ShellQuote(tarball().dir.string()) + " " + ShellQuote(shared.Path().string()) +
+                                         " && chown nobody " + ShellQuote(home.Path().string()) + " 2>&1",
+                                     &status);
+    ASSERT_EQ(status, 0) << copy;
+    const fs::path dir = shared.Path() / tarball().top;
+    const std::string output =
+        Capture("cd " + ShellQuote(home.Path().string()) + " && setpriv --reuid=nobody --regid=nogroup --clear-groups env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME=" +
+                ShellQuote(home.Path().string()) + " " + ShellQuote((dir / "bin/glimmerfen").string()) + " 2>&1");
+    const fs::path folder = home.Path() / ".local/share/glimmerfen";
+    EXPECT_EQ(e2e::ReadFile(folder / "config.ini"), e2e::ReadFile(dir / "share/glimmerfen/config.ini"))
+        << "no copy of config.ini in the player's folder; the launcher said:\n" << output;
+    EXPECT_EQ(LinkTarget(folder / "Shaders"), dir / "share/glimmerfen/Shaders") << output;
+    EXPECT_NE(output.find("no display to open a window on"), std::string::npos) << "the program did not start:\n" << output;
 }
 
 TEST_F(LinuxPackage, BuildDocsAskForTheCMakeTheBuildNeeds)
@@ -625,6 +658,10 @@ std::set<std::string> SystemPaths()
     return paths;
 }
 
+// apt as the suite runs it: asking nothing, and waiting for an apt that runs outside the lock
+// make check-deb holds rather than failing on it.
+constexpr const char* kApt = "DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300";
+
 // The package installed and a player made, once for the suite; undone when the suite ends.
 struct DebianInstall {
     DebianInstall()
@@ -634,7 +671,7 @@ struct DebianInstall {
         if (before == "installed" || before == "config-files" || before == "half-installed" || before == "unpacked")
             return;   // someone's install: not this suite's to replace or remove
         pathsBefore = SystemPaths();
-        installLog = Capture("DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends " +
+        installLog = Capture(std::string(kApt) + " install -y --no-install-recommends " +
                                  ShellQuote(file.string()) + " 2>&1",
                              &installStatus);
         installed = PackageStatus() == "installed";
@@ -664,7 +701,7 @@ struct DebianInstall {
     {
         if (!installed)
             return;
-        purgeLog = Capture("DEBIAN_FRONTEND=noninteractive apt-get purge -y glimmerfen 2>&1", &purgeStatus);
+        purgeLog = Capture(std::string(kApt) + " purge -y glimmerfen 2>&1", &purgeStatus);
         installed = PackageStatus() == "installed";
         purged = true;
     }
@@ -891,10 +928,11 @@ TEST_F(DebianPackage, StartsFromTheMenuEntryAsAPlayerInAFolderOfItsOwnWhereASess
             // The folder made on the first start: the player's copy of the settings, the
             // installed shaders linked, all the player's.
             EXPECT_EQ(e2e::ReadFile(folder / "config.ini"), installedConfig) << "no copy of config.ini in " << folder;
-            EXPECT_EQ(fs::read_symlink(folder / "Shaders"), "/usr/share/games/glimmerfen/Shaders");
+            EXPECT_EQ(LinkTarget(folder / "Shaders"), "/usr/share/games/glimmerfen/Shaders");
             EXPECT_EQ(Capture("stat -c %U " + ShellQuote(folder.string())), install().user + "\n");
         } else if (number == 2) {
-            EXPECT_GT(fs::file_size(folder / "session.journal"), 0u) << "no journal recorded in " << folder;
+            const fs::path journal = folder / "session.journal";
+            EXPECT_TRUE(fs::is_regular_file(journal) && fs::file_size(journal) > 0) << "no journal recorded in " << folder;
         } else {
             EXPECT_NE(run.Log().find("Journal: replaying session.journal"), std::string::npos) << run.Log();
         }
@@ -931,7 +969,7 @@ TEST_F(DebianPackage, FolderFollowsXdgDataHomeKeepsThePlayersSettingsAndFollowsT
     LauncherRun run = StartWithoutDisplay(install(), {});
     EXPECT_NE(run.output.find("no display to open a window on"), std::string::npos) << run.output;
     EXPECT_EQ(e2e::ReadFile(folder / "config.ini"), "[display]\nWidth=1024 ; the player's\n") << "the player's settings were overwritten";
-    EXPECT_EQ(fs::read_symlink(folder / "Shaders"), "/usr/share/games/glimmerfen/Shaders") << "the shaders do not follow the install";
+    EXPECT_EQ(LinkTarget(folder / "Shaders"), "/usr/share/games/glimmerfen/Shaders") << "the shaders do not follow the install";
 
     // An absolute XDG_DATA_HOME is the base, whatever it holds; a relative one is ignored.
     const std::string odd = home + "/data home/$(touch pwned) ;`touch pwned`";
