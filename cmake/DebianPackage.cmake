@@ -122,6 +122,11 @@ Copyright: 2022-2024 Alexei Sibidanov
            2022-2024 Paul Zimmermann
 License: Expat
 
+Files: third_party/core-math/binary64/*
+Copyright: 2022-2023 CERN and Inria
+Comment: Authors: Tom Hubrecht and Paul Zimmermann
+License: Expat
+
 ")
 set(GLIMMERFEN_DEP5_LICENCES "License: Zlib
 ${zlib}
