@@ -671,6 +671,7 @@ struct DebianInstall {
         if (before == "installed" || before == "config-files" || before == "half-installed" || before == "unpacked")
             return;   // someone's install: not this suite's to replace or remove
         pathsBefore = SystemPaths();
+        tried = true;
         installLog = Capture(std::string(kApt) + " install -y --no-install-recommends " +
                                  ShellQuote(file.string()) + " 2>&1",
                              &installStatus);
@@ -697,13 +698,14 @@ struct DebianInstall {
         }
     }
     ~DebianInstall() { Undo(); }
+    // Whatever this suite's install left of the package (also half of one) goes.
     void Purge()
     {
-        if (!installed)
+        const std::string status = PackageStatus();
+        if (!tried || status.empty() || status == "not-installed")
             return;
         purgeLog = Capture(std::string(kApt) + " purge -y glimmerfen 2>&1", &purgeStatus);
         installed = PackageStatus() == "installed";
-        purged = true;
     }
     void Undo()
     {
@@ -721,7 +723,7 @@ struct DebianInstall {
     std::set<std::string> pathsBefore;
     int installStatus = -1, purgeStatus = -1;
     std::string installLog, purgeLog, userLog;
-    bool installed = false, purged = false, userMade = false;
+    bool tried = false, installed = false, userMade = false;
     std::vector<std::string> packageFiles;
     std::string user, home;
     e2e::TemporaryFolder work{"glimmerfen-debian-package"};
