@@ -3,11 +3,11 @@
 #include "platform/Journal.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/RecordedCalls.h"
+#include "platform/portable/RegularFile.h"
 #include "shell/App.h"
 #include "shell/Text.h"
-#include <fstream>
+#include <cstring>
 #include <memory>
-#include <sstream>
 
 namespace headless {
 
@@ -45,12 +45,11 @@ ProgramRun RunProgram(const char* configFile, int frameLimit)
     // Nothing here looks at the draws: a recording of them would grow with every frame.
     SetRecording(Recording::Nothing);
     if (configFile) {
-        std::ifstream file(configFile, std::ios::binary);
-        if (!file)
-            return {kJournalRefused, std::string("cannot read ") + configFile + "\n"};
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        SetConfigFile(bytes.str(), configFile);
+        std::string bytes;
+        int error = 0;
+        if (!ReadRegularFile(configFile, bytes, error))
+            return {kJournalRefused, std::string("cannot read ") + configFile + ": " + std::strerror(error) + "\n"};
+        SetConfigFile(std::move(bytes), configFile);
     } else {
         SetConfigFile("[game]\nDebug=1\n");
     }

@@ -1,9 +1,8 @@
 // The headless graphics device's recorder and what tests read from it (RecordedCalls.h).
 #include "platform/headless/HeadlessGraphicsState.h"
+#include "platform/portable/RegularFile.h"
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #ifndef GLIMMERFEN_SOURCE_DIR
 #define GLIMMERFEN_SOURCE_DIR "."
@@ -14,10 +13,11 @@ namespace headless::detail {
 namespace {
 std::string ReadSourceFile(const char* name)
 {
-    std::ifstream in(std::string(GLIMMERFEN_SOURCE_DIR) + "/Shaders/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    // Anything but a readable regular file leaves the shader empty, which fails to compile.
+    std::string text;
+    int error = 0;
+    ReadRegularFile(std::string(GLIMMERFEN_SOURCE_DIR) + "/Shaders/" + name, text, error);
+    return text;
 }
 } // namespace
 

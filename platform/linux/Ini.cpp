@@ -4,19 +4,17 @@
 #include "platform/Live.h"
 #include "platform/linux/LinuxCommon.h"
 #include "platform/portable/IniFile.h"
-#include <algorithm>
-#include <fstream>
+#include "platform/portable/RegularFile.h"
 #include <optional>
-#include <sstream>
 
 std::optional<std::string> live::IniFileBytes(const char16_t* path)
 {
-    std::ifstream file(linux_backend::LocalPath(path), std::ios::binary);
-    if (!file)
+    // A file that cannot be read is one without settings: every key takes its default.
+    std::string bytes;
+    int error = 0;
+    if (!ReadRegularFile(linux_backend::LocalPath(path), bytes, error))
         return std::nullopt;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
+    return bytes;
 }
 
 std::filesystem::path live::IniFileOnDisk(const char16_t* path) { return linux_backend::LocalPath(path); }

@@ -6,15 +6,14 @@
 #include "platform/linux/Backend.h"
 #include "platform/linux/GlObjects.h"
 #include "platform/linux/SystemErrors.h"
+#include "platform/portable/RegularFile.h"
 #include <glslang/MachineIndependent/localintermediate.h>
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
 #include <spirv_cross/spirv_cross_c.h>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -227,11 +226,10 @@ Result CompileShaderFromFile(const char16_t* path, const char* entryPoint, const
     if (!path || !entryPoint || !profile || !out)
         return kInvalidArgument;
     const std::string file = linux_backend::LocalPath(path);
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
-        return linux_backend::ResultFromErrno(errno ? errno : ENOENT);
-    std::ostringstream source;
-    source << stream.rdbuf();
+    std::string source;
+    int error = 0;
+    if (!ReadRegularFile(file, source, error))
+        return linux_backend::ResultFromErrno(error);
 
     // The two profiles of Direct3D 10 hardware the program compiles for; the compiler of Windows
     // answers anything it cannot build with E_FAIL, and so does this one.
@@ -240,7 +238,7 @@ Result CompileShaderFromFile(const char16_t* path, const char* entryPoint, const
         return linux_backend::kFail;
     std::vector<unsigned int> spirv;
     TranslatedShader translated;
-    if (!ToSpirv(source.str(), file, entryPoint, vertex, spirv) || !ToGlsl(spirv, vertex, translated))
+    if (!ToSpirv(source, file, entryPoint, vertex, spirv) || !ToGlsl(spirv, vertex, translated))
         return linux_backend::kFail;
     auto blob = std::make_unique<Blob>();
     blob->bytes = Serialise(translated);

@@ -4,6 +4,7 @@
 #include "TestWindow.h"
 #include "platform/Fonts.h"
 #include "platform/linux/StartUpWarmUp.h"
+#include "tests/support/Fifo.h"
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -284,6 +285,9 @@ TEST_F(DeviceOnScreen, AlphaBlendingMixesWithTheTarget)
 TEST_F(DeviceOnScreen, ShaderFilesThatCannotBeCompiledFailWithTheCodesOfWindows)
 {
     std::ofstream("Shaders/broken.hlsl") << "float4 VShader( : {";
+    std::filesystem::remove("Shaders/fifo.hlsl");
+    ASSERT_TRUE(MakeFifo("Shaders/fifo.hlsl"));
+    std::filesystem::create_directories("Shaders/folder.hlsl");
     const struct {
         const char16_t* path;
         const char* entry;
@@ -291,16 +295,21 @@ TEST_F(DeviceOnScreen, ShaderFilesThatCannotBeCompiledFailWithTheCodesOfWindows)
         uint32_t code;
     } cases[] = {
         {u".\\Shaders\\missing.hlsl", "VShader", "vs_4_0", 0x80070002u},   // file not found
+        {u".\\Shaders\\fifo.hlsl", "VShader", "vs_4_0", 0x80070057u},     // no regular file: not waited on
+        {u".\\Shaders\\folder.hlsl", "VShader", "vs_4_0", 0x8007010Bu},   // a directory
         {u".\\Shaders\\broken.hlsl", "VShader", "vs_4_0", 0x80004005u},
         {u".\\Shaders\\main.hlsl", "NoSuchEntry", "vs_4_0", 0x80004005u},
         {u".\\Shaders\\main.hlsl", "VShader", "gs_4_0", 0x80004005u},
     };
     for (const auto& c : cases) {
         gfx::Blob* blob = nullptr;
-        EXPECT_EQ(static_cast<uint32_t>(gfx::CompileShaderFromFile(c.path, c.entry, c.profile, &blob)), c.code)
-            << c.entry << " " << c.profile;
+        Result result = 0;
+        EXPECT_FALSE(WaitedOnFifo("Shaders/fifo.hlsl",
+                                  [&] { result = gfx::CompileShaderFromFile(c.path, c.entry, c.profile, &blob); }));
+        EXPECT_EQ(static_cast<uint32_t>(result), c.code) << c.entry << " " << c.profile;
         EXPECT_EQ(blob, nullptr);
     }
+    std::filesystem::remove("Shaders/fifo.hlsl");
 }
 
 TEST_F(DeviceOnScreen, AllThreeProgramShadersCompileAndLink)

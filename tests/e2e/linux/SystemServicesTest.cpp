@@ -4,6 +4,7 @@
 #include "platform/Ini.h"
 #include "platform/ResultText.h"
 #include "platform/System.h"
+#include "tests/support/Fifo.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <filesystem>
@@ -122,6 +123,14 @@ TEST_F(IniPath, TheProgramsPathNamesTheFileInTheWorkingFolder)
     EXPECT_EQ(value, 0xA1);
     std::filesystem::remove("config.ini");
     EXPECT_EQ(IniReadInt(u"display", u"WindowWidth", 800, u".\\config.ini"), 800) << "no file: the fallback";
+}
+
+TEST_F(IniPath, AFifoNamedConfigIniReadsAsNoFileWithoutWaiting)
+{
+    ASSERT_TRUE(MakeFifo("config.ini"));
+    int32_t width = 0;
+    EXPECT_FALSE(WaitedOnFifo("config.ini", [&] { width = IniReadInt(u"display", u"WindowWidth", 800, u".\\config.ini"); }));
+    EXPECT_EQ(width, 800);
 }
 
 TEST(Console, WritesUtf8ToStandardOutput)
