@@ -4,6 +4,7 @@
 // and the binding of each constant block. Implements CompileShaderFromFile and the blob calls
 // of platform/Graphics.h.
 #include "platform/linux/Backend.h"
+#include "platform/linux/BoundedRun.h"
 #include "platform/linux/GlObjects.h"
 #include "platform/linux/SystemErrors.h"
 #include "platform/portable/RegularFile.h"
@@ -44,6 +45,26 @@ ShaderInput SplitSemantic(const char* text, int location)
     return input;
 }
 
+void Configure(glslang::TShader& shader, const char* const& text, const int& length, const char* const& name,
+               const char* entryPoint, EShLanguage stage)
+{
+    shader.setStringsWithLengthsAndNames(&text, &length, &name, 1);
+    shader.setEntryPoint(entryPoint);
+    shader.setSourceEntryPoint(entryPoint);
+    shader.setEnvInput(glslang::EShSourceHlsl, stage, glslang::EShClientVulkan, 100);
+    shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
+    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+    // Keeps each input's semantic in the SPIR-V, where the input layout finds it.
+    shader.setEnvTargetHlslFunctionality1();
+}
+
+constexpr auto kMessages = static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl);
+
+// The program's shaders are about 1 KiB each. glslang's parser needs about 1 KiB of stack per
+// byte of nested source (measured: 10,000 nested parentheses, 20 KB, ran in 24 MiB and not in
+// 16), so the source after its macros is held to 64 KiB and the thread given 256 MiB.
+constexpr size_t kMaxPreprocessedBytes = 64 << 10;
+
 bool ToSpirv(const std::string& source, const std::string& name, const char* entryPoint, bool vertex,
              std::vector<unsigned int>& spirv)
 {
@@ -52,25 +73,26 @@ bool ToSpirv(const std::string& source, const std::string& name, const char* ent
     if (!started)
         return false;
     const EShLanguage stage = vertex ? EShLangVertex : EShLangFragment;
-    glslang::TShader shader(stage);
     const char* text = source.c_str();
     const int length = static_cast<int>(source.size());
     const char* names = name.c_str();
-    shader.setStringsWithLengthsAndNames(&text, &length, &names, 1);
-    shader.setEntryPoint(entryPoint);
-    shader.setSourceEntryPoint(entryPoint);
-    shader.setEnvInput(glslang::EShSourceHlsl, stage, glslang::EShClientVulkan, 100);
-    shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
-    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
-    // Keeps each input's semantic in the SPIR-V, where the input layout finds it.
-    shader.setEnvTargetHlslFunctionality1();
-    const auto messages = static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl);
-    if (!shader.parse(GetDefaultResources(), 100, false, messages))
+    {
+        glslang::TShader measure(stage);
+        Configure(measure, text, length, names, entryPoint, stage);
+        glslang::TShader::ForbidIncluder includer;
+        std::string expanded;
+        if (!measure.preprocess(GetDefaultResources(), 100, ENoProfile, false, false, kMessages, &expanded, includer) ||
+            expanded.size() > kMaxPreprocessedBytes)
+            return false;
+    }
+    glslang::TShader shader(stage);
+    Configure(shader, text, length, names, entryPoint, stage);
+    if (!shader.parse(GetDefaultResources(), 100, false, kMessages))
         return false;
     glslang::TProgram program;
     program.addShader(&shader);
     // glslang only warns about an entry point it cannot find; Direct3D's compiler fails.
-    if (!program.link(messages) || program.getIntermediate(stage)->getNumEntryPoints() < 1)
+    if (!program.link(kMessages) || program.getIntermediate(stage)->getNumEntryPoints() < 1)
         return false;
     glslang::GlslangToSpv(*program.getIntermediate(stage), spirv);
     return !spirv.empty();
@@ -176,6 +198,35 @@ std::string Serialise(const TranslatedShader& shader)
     return bytes.str();
 }
 
+// HLSL to the blob's bytes within bounds (BoundedRun.h): a source that would take more stack,
+// memory or time fails as one that does not compile.
+bool Translate(std::string source, const std::string& name, const char* entryPoint, bool vertex, std::string& bytes)
+{
+    struct Job {
+        std::string source, name, entryPoint, bytes;
+        bool vertex = false, translated = false;
+    };
+    auto job = std::make_shared<Job>();
+    job->source = std::move(source);
+    job->name = name;
+    job->entryPoint = entryPoint;
+    job->vertex = vertex;
+    const bool ran = linux_backend::RunBounded(
+        [job] {
+            std::vector<unsigned int> spirv;
+            TranslatedShader translated;
+            job->translated = ToSpirv(job->source, job->name, job->entryPoint.c_str(), job->vertex, spirv) &&
+                              ToGlsl(spirv, job->vertex, translated);
+            if (job->translated)
+                job->bytes = Serialise(translated);
+        },
+        {256u << 20, 64u << 20, std::chrono::seconds(10)});
+    if (!ran || !job->translated)
+        return false;
+    bytes = std::move(job->bytes);
+    return true;
+}
+
 } // namespace
 
 namespace linux_backend {
@@ -236,12 +287,9 @@ Result CompileShaderFromFile(const char16_t* path, const char* entryPoint, const
     const bool vertex = std::strncmp(profile, "vs_", 3) == 0;
     if (!vertex && std::strncmp(profile, "ps_", 3) != 0)
         return linux_backend::kFail;
-    std::vector<unsigned int> spirv;
-    TranslatedShader translated;
-    if (!ToSpirv(source, file, entryPoint, vertex, spirv) || !ToGlsl(spirv, vertex, translated))
-        return linux_backend::kFail;
     auto blob = std::make_unique<Blob>();
-    blob->bytes = Serialise(translated);
+    if (!Translate(std::move(source), file, entryPoint, vertex, blob->bytes))
+        return linux_backend::kFail;
     *out = blob.release();
     return 0;
 }

@@ -312,6 +312,52 @@ TEST_F(DeviceOnScreen, ShaderFilesThatCannotBeCompiledFailWithTheCodesOfWindows)
     std::filesystem::remove("Shaders/fifo.hlsl");
 }
 
+// Sources that take glslang's parser deeper than a thread's usual stack, or its preprocessor
+// beyond any memory: within the bounds a valid one compiles, beyond them each fails as a source
+// that does not compile, and the compiler still works afterwards.
+TEST_F(DeviceOnScreen, ShadersThatWouldExhaustTheCompilerCompileWithinItsBoundsOrFail)
+{
+    const auto nested = [](size_t depth) {
+        return "float4 VShader(float4 p : POSITION) : SV_POSITION { return p * " + std::string(depth, '(') + "1" +
+               std::string(depth, ')') + "; }";
+    };
+    std::string doubling = "#define A0 p.x\n";
+    for (int i = 1; i <= 40; ++i)
+        doubling += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + "+A" + std::to_string(i - 1) + "\n";
+    doubling += "float4 VShader(float4 p : POSITION) : SV_POSITION { return p * A40; }";
+    std::string listed = "#define L0 p.x\n";
+    for (int i = 1; i <= 40; ++i)
+        listed += "#define L" + std::to_string(i) + " L" + std::to_string(i - 1) + ",L" + std::to_string(i - 1) + "\n";
+    listed += "float4 VShader(float4 p : POSITION) : SV_POSITION { float a[] = {L40}; return p * a[0]; }";
+    const struct {
+        const char* name;
+        std::string source;
+        uint32_t code;
+    } cases[] = {
+        {"nested-10000", nested(10000), 0},           // 62,528 frames deep in glslang: beyond 8 MiB
+        {"nested-30000", nested(30000), 0},           // the deepest the 64 KiB after macros allows
+        {"nested-40000", nested(40000), 0x80004005u}, // beyond it
+        {"doubling", doubling, 0x80004005u},
+        {"listed", listed, 0x80004005u},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(std::string("Shaders/") + c.name + ".hlsl") << c.source;
+        std::u16string path = u".\\Shaders\\";
+        for (const char* p = c.name; *p; ++p)
+            path += static_cast<char16_t>(*p);
+        path += u".hlsl";
+        gfx::Blob* blob = nullptr;
+        EXPECT_EQ(static_cast<uint32_t>(gfx::CompileShaderFromFile(path.c_str(), "VShader", "vs_4_0", &blob)), c.code)
+            << c.name;
+        EXPECT_EQ(blob != nullptr, c.code == 0) << c.name;
+        if (blob)
+            gfx::Release(blob);
+    }
+    gfx::Blob* blob = nullptr;
+    ASSERT_EQ(gfx::CompileShaderFromFile(u".\\Shaders\\main.hlsl", "PShader", "ps_4_0", &blob), 0);
+    gfx::Release(blob);
+}
+
 TEST_F(DeviceOnScreen, AllThreeProgramShadersCompileAndLink)
 {
     for (const char16_t* path : {u".\\Shaders\\main.hlsl", u".\\Shaders\\test.hlsl", u".\\Shaders\\plain.hlsl"}) {
