@@ -82,8 +82,10 @@ void DrawStatisticsPanel(GraphicsState& graphics, CpuUsageSampler& cpu, const Fr
                   kWhite);
     DrawRectOutline(graphics, 200, 10, left, Y - 83, 1, kFrameColor, kWhite);
 
-    const int32_t W = config.windowWidth, H = config.windowHeight;
-    auto at = [](int32_t v) { return static_cast<float>(v); };
+    // The configured size is any 32-bit value; the text positions are taken in 64 bits, where
+    // no offset overflows, and equal the 32-bit ones wherever those do not.
+    const int64_t W = config.windowWidth, H = config.windowHeight;
+    auto at = [](int64_t v) { return static_cast<float>(v); };
     FontSet& fonts = graphics.fonts;
     static TextLine fpsLine, maxLine, cpuLine, ramLine, allocLine;   // main-loop thread only
     const double fps = timer.framesPerSecond, maxFps = timer.maxFramesPerSecond;

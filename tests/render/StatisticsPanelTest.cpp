@@ -3,6 +3,7 @@
 #include "render/CpuUsageSampler.h"
 #include "render/StatisticsPanel.h"
 #include "tests/support/StartedGraphics.h"
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -149,6 +150,30 @@ TEST_F(Panel, FirstFrameShowsMinusOnePercent)
         const Extent e = GraphLine(draws, i);
         EXPECT_NEAR(e.bottom, -(300 - 110), 1e-4);
         EXPECT_NEAR(e.left, 140 + 2.0 * i * 100 / 99, 1e-3);
+    }
+}
+
+// The texts stand at fixed offsets from the configured size's corner, whatever 32-bit size the
+// configuration holds (the offsets taken where they cannot overflow).
+TEST_F(Panel, TextsStandAtTheirOffsetsForEveryConfiguredSize)
+{
+    const int32_t sizes[][2] = {{800, 600},          {0, 0},        {-1, -1},       {1, 259},
+                                {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN + 259, INT32_MIN + 199},
+                                {INT32_MAX, INT32_MIN}, {-2147483647, 65536}};
+    for (const auto& size : sizes) {
+        app->config.windowWidth = size[0];
+        app->config.windowHeight = size[1];
+        const size_t before = headless::Texts().size();
+        Draw();
+        ASSERT_EQ(headless::Texts().size(), before + 5);
+        const int64_t W = size[0], H = size[1];
+        const int64_t expected[5][2] = {{W - 260, H - 200}, {W - 125, H - 200}, {W - 260, H - 78},
+                                        {W - 260, H - 64},  {W - 260, H - 50}};
+        for (size_t i = 0; i < 5; ++i) {
+            const auto& text = headless::Texts()[before + i];
+            EXPECT_EQ(text.x, static_cast<float>(expected[i][0])) << size[0] << " x " << size[1] << ", text " << i;
+            EXPECT_EQ(text.y, static_cast<float>(expected[i][1])) << size[0] << " x " << size[1] << ", text " << i;
+        }
     }
 }
 
