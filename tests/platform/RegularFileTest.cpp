@@ -25,7 +25,11 @@ TEST(RegularFile, ReadsARegularFileWholeAndRefusesEverythingElse)
         {"empty", 0, 0},
         {"missing", ENOENT, 0},
         {"a directory", EISDIR, 0},
+#ifdef _WIN32
+        {"file/below a file", ENOENT, 0},
+#else
         {"file/below a file", ENOTDIR, 0},
+#endif
     };
     for (const auto& c : cases) {
         std::string bytes = "untouched";
