@@ -69,7 +69,7 @@ memcheck: build
 # libFuzzer needs clang (Debian's); the harnesses run the headless program with ASan and UBSan.
 # New inputs go to the build folder's corpus, seeds come from fuzz/corpus/ (a crash stops the run
 # and leaves its input as crash-* in the current folder).
-FUZZ_HARNESSES := config raw_input controller journal
+FUZZ_HARNESSES := config raw_input controller journal session
 FUZZ_RUNS ?= 1000000
 FUZZ_SEED ?= 0
 build-fuzz: deps
