@@ -71,6 +71,9 @@ memcheck: build
 # and leaves its input as crash-* in the current folder).
 FUZZ_HARNESSES := config raw_input controller journal session
 FUZZ_RUNS ?= 1000000
+# The session harness's inputs are whole sessions (about 600 frames on average, recorded and then
+# replayed twice), counted apart: 17,000 of them are about 10^7 frames.
+FUZZ_SESSIONS ?= 17000
 FUZZ_SEED ?= 0
 build-fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERFEN_FUZZ=ON > /dev/null
@@ -79,9 +82,10 @@ build-fuzz: deps
 fuzz: build-fuzz
 	@set -e; for h in $(FUZZ_HARNESSES); do \
 	    mkdir -p $(FUZZ)/corpus/$$h; \
-	    echo "[fuzz] $$h: $(FUZZ_RUNS) inputs"; \
-	    UBSAN_OPTIONS=print_stacktrace=1 ./$(FUZZ)/glimmerfen_fuzz_$$h -runs=$(FUZZ_RUNS) -seed=$(FUZZ_SEED) -max_len=16384 \
-	        -print_final_stats=1 $(FUZZ)/corpus/$$h fuzz/corpus/$$h 2>&1 | grep -E '^(stat::number_of_executed_units|#[0-9]+ +DONE)|ERROR|invariant|SUMMARY|crash-' ; \
+	    runs=$(FUZZ_RUNS); [ $$h != session ] || runs=$(FUZZ_SESSIONS); \
+	    echo "[fuzz] $$h: $$runs inputs"; \
+	    UBSAN_OPTIONS=print_stacktrace=1 ./$(FUZZ)/glimmerfen_fuzz_$$h -runs=$$runs -seed=$(FUZZ_SEED) -max_len=16384 \
+	        -print_final_stats=1 $(FUZZ)/corpus/$$h fuzz/corpus/$$h 2>&1 | grep -E '^(stat::(number_of_executed_units|session_frames)|#[0-9]+ +DONE)|ERROR|invariant|SUMMARY|crash-' ; \
 	    test $${PIPESTATUS[0]} -eq 0; \
 	done
 
@@ -89,6 +93,7 @@ fuzz: build-fuzz
 # and make soak draw new seeds: 0 asks libFuzzer for one).
 # Target-specific values rather than a second make, which would build beside the first.
 fuzz-short: FUZZ_RUNS = 20000
+fuzz-short: FUZZ_SESSIONS = 40
 fuzz-short: FUZZ_SEED = 1
 fuzz-short: fuzz
 
