@@ -199,7 +199,9 @@ std::string Serialise(const TranslatedShader& shader)
 }
 
 // HLSL to the blob's bytes within bounds (BoundedRun.h): a source that would take more stack,
-// memory or time fails as one that does not compile.
+// memory or time fails as one that does not compile. A compile of the program's shaders takes at
+// most 8.5 MiB, glslang's built-in tables included (measured); a macro that doubles its text
+// reaches the 32 MiB in about 3 s.
 bool Translate(std::string source, const std::string& name, const char* entryPoint, bool vertex, std::string& bytes)
 {
     struct Job {
@@ -220,7 +222,7 @@ bool Translate(std::string source, const std::string& name, const char* entryPoi
             if (job->translated)
                 job->bytes = Serialise(translated);
         },
-        {256u << 20, 64u << 20, std::chrono::seconds(10)});
+        {256u << 20, 32u << 20, std::chrono::seconds(10)});
     if (!ran || !job->translated)
         return false;
     bytes = std::move(job->bytes);
