@@ -85,7 +85,7 @@ fuzz: build-fuzz
 	    runs=$(FUZZ_RUNS); [ $$h != session ] || runs=$(FUZZ_SESSIONS); \
 	    echo "[fuzz] $$h: $$runs inputs"; \
 	    UBSAN_OPTIONS=print_stacktrace=1 ./$(FUZZ)/glimmerfen_fuzz_$$h -runs=$$runs -seed=$(FUZZ_SEED) -max_len=16384 \
-	        -print_final_stats=1 $(FUZZ)/corpus/$$h fuzz/corpus/$$h 2>&1 | grep -E '^(stat::(number_of_executed_units|session_frames)|#[0-9]+ +DONE)|ERROR|invariant|SUMMARY|crash-' ; \
+	        -print_final_stats=1 $(FUZZ)/corpus/$$h fuzz/corpus/$$h 2>&1 | grep -E '^(stat::(number_of_executed_units|session_frames|frames_run)|#[0-9]+ +DONE)|ERROR|invariant|SUMMARY|crash-' ; \
 	    test $${PIPESTATUS[0]} -eq 0; \
 	done
 

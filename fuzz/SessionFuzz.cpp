@@ -274,9 +274,13 @@ Run RunSession(const std::string& config, const std::vector<Frame>& session, boo
     return run;
 }
 
-uint64_t gFramesRun = 0;
+uint64_t gSessionFrames = 0, gFramesRun = 0;   // recorded; recorded and replayed
 
-void ReportFrames() { std::fprintf(stderr, "stat::session_frames: %llu\n", static_cast<unsigned long long>(gFramesRun)); }
+void ReportFrames()
+{
+    std::fprintf(stderr, "stat::session_frames: %llu\nstat::frames_run: %llu\n",
+                 static_cast<unsigned long long>(gSessionFrames), static_cast<unsigned long long>(gFramesRun));
+}
 
 } // namespace
 
@@ -310,6 +314,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         previous = tail;
         gFramesRun += replayed.frames;
     }
+    gSessionFrames += recorded.frames;
     gFramesRun += recorded.frames;
     std::filesystem::remove(journal);
     return 0;
