@@ -310,6 +310,7 @@ TEST_F(DeviceOnScreen, ShaderFilesThatCannotBeCompiledFailWithTheCodesOfWindows)
         EXPECT_EQ(blob, nullptr);
     }
     std::filesystem::remove("Shaders/fifo.hlsl");
+    std::filesystem::remove("Shaders/folder.hlsl");
 }
 
 // Sources that take glslang's parser deeper than a thread's usual stack, or its preprocessor
