@@ -1,7 +1,7 @@
 #pragma once
 // The records of the graphics subsystem: device, shader programs, fonts, shared buffers and fixed
 // matrices. The operations on them are declared by the header of the source that holds them
-// (Hardware.h, Device.h, Shaders.h, Fonts.h, Buffers.h, Drawing.h).
+// (Hardware.h, Device.h, Shaders.h, Fonts.h, Buffers.h, Drawing.h, TextDrawing.h).
 #include "graphics/Matrix.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
