@@ -18,28 +18,17 @@ void TransposeInto(float out[16], const Mat4& m)
     out[12] = a[0][3]; out[13] = a[1][3]; out[14] = a[2][3]; out[15] = a[3][3];
 }
 
-// Writes bytes at the start of buffer, unless it is known to hold them already. Returns the
-// mapping's code (0 when nothing had to be written).
-template <size_t Capacity>
-Result Copy(gfx::Context* context, gfx::Buffer* buffer, KnownContents<Capacity>* known, const void* data,
-            size_t bytes)
+// Writes bytes at the start of buffer with a write-discard mapping: every draw's data goes to the
+// device afresh, even when the draw before it left the same bytes there. A mapping that fails
+// leaves the buffer as it was and returns its code.
+Result Copy(gfx::Context* context, gfx::Buffer* buffer, const void* data, size_t bytes)
 {
-    if (known && bytes <= known->size && std::memcmp(known->bytes, data, bytes) == 0)
-        return 0;
     void* mapped = nullptr;
     const Result result = gfx::Map(context, buffer, gfx::MapType::WriteDiscard, &mapped);
-    if (Failed(result)) {
-        if (known)
-            known->size = 0;
+    if (Failed(result))
         return result;
-    }
     std::memcpy(mapped, data, bytes);
     gfx::Unmap(context, buffer);
-    if (known) {
-        // Past what was written, a discarded buffer holds nothing a later draw may rely on.
-        known->size = std::min(bytes, Capacity);
-        std::memcpy(known->bytes, data, known->size);
-    }
     return 0;
 }
 
@@ -101,12 +90,12 @@ Result UploadObjectConstants(GraphicsDevice& device, const Mat4& world, const Ma
     TransposeInto(block.view, view);
     TransposeInto(block.projection, projection);
     block.color = color;
-    return Copy(device.context, device.constantBuffer, &device.shadow.constants, &block, sizeof block);
+    return Copy(device.context, device.constantBuffer, &block, sizeof block);
 }
 
 void WriteVertices(GraphicsDevice& device, const ColorVertex* vertices, size_t count)
 {
-    Copy(device.context, device.vertexBuffer, &device.shadow.vertices, vertices, count * sizeof(ColorVertex));
+    Copy(device.context, device.vertexBuffer, vertices, count * sizeof(ColorVertex));
 }
 
 void SetTopology(GraphicsDevice& device, gfx::Topology topology)

@@ -35,11 +35,8 @@ struct ObjectConstants {
 static_assert(sizeof(ObjectConstants) == 208 && offsetof(ObjectConstants, view) == 64 &&
               offsetof(ObjectConstants, projection) == 128 && offsetof(ObjectConstants, color) == 192);
 
-static_assert(sizeof(DeviceShadow::vertices.bytes) == kVertexCapacity * sizeof(ColorVertex) &&
-              sizeof(DeviceShadow::constants.bytes) == sizeof(ObjectConstants));
-
-// The helpers below go through the device's shadow: a write or a bind that would leave the
-// buffers and the context as they are is skipped.
+// The helpers below map the shared buffers for every draw, whatever they held before; only a
+// topology that is already set is not set again (the device's shadow).
 
 // The constant block for one draw into the shared constant buffer. A mapping that fails returns
 // its code and the buffer keeps its previous content.
