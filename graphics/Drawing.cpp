@@ -1,12 +1,8 @@
 #include "graphics/Drawing.h"
-#include "graphics/Buffers.h"
 #include "graphics/IndexLists.h"
-#include "graphics/Shaders.h"
 #include <algorithm>
 #include "maths/CorrectlyRounded.h"
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -22,28 +18,17 @@ void TransposeInto(float out[16], const Mat4& m)
     out[12] = a[0][3]; out[13] = a[1][3]; out[14] = a[2][3]; out[15] = a[3][3];
 }
 
-// Writes bytes at the start of buffer, unless it is known to hold them already. Returns the
-// mapping's code (0 when nothing had to be written).
-template <size_t Capacity>
-Result Copy(gfx::Context* context, gfx::Buffer* buffer, KnownContents<Capacity>* known, const void* data,
-            size_t bytes)
+// Writes bytes at the start of buffer with a write-discard mapping: every draw's data goes to the
+// device afresh, even when the draw before it left the same bytes there. A mapping that fails
+// leaves the buffer as it was and returns its code.
+Result Copy(gfx::Context* context, gfx::Buffer* buffer, const void* data, size_t bytes)
 {
-    if (known && bytes <= known->size && std::memcmp(known->bytes, data, bytes) == 0)
-        return 0;
     void* mapped = nullptr;
     const Result result = gfx::Map(context, buffer, gfx::MapType::WriteDiscard, &mapped);
-    if (Failed(result)) {
-        if (known)
-            known->size = 0;
+    if (Failed(result))
         return result;
-    }
     std::memcpy(mapped, data, bytes);
     gfx::Unmap(context, buffer);
-    if (known) {
-        // Past what was written, a discarded buffer holds nothing a later draw may rely on.
-        known->size = std::min(bytes, Capacity);
-        std::memcpy(known->bytes, data, known->size);
-    }
     return 0;
 }
 
@@ -105,12 +90,12 @@ Result UploadObjectConstants(GraphicsDevice& device, const Mat4& world, const Ma
     TransposeInto(block.view, view);
     TransposeInto(block.projection, projection);
     block.color = color;
-    return Copy(device.context, device.constantBuffer, &device.shadow.constants, &block, sizeof block);
+    return Copy(device.context, device.constantBuffer, &block, sizeof block);
 }
 
 void WriteVertices(GraphicsDevice& device, const ColorVertex* vertices, size_t count)
 {
-    Copy(device.context, device.vertexBuffer, &device.shadow.vertices, vertices, count * sizeof(ColorVertex));
+    Copy(device.context, device.vertexBuffer, vertices, count * sizeof(ColorVertex));
 }
 
 void SetTopology(GraphicsDevice& device, gfx::Topology topology)
@@ -215,71 +200,4 @@ void DrawRectOutline(GraphicsState& g, float w, float h, float x, float y, float
     DrawThickLine(g, thickness, f(r), f(y + e), f(r), f(top - e), line, line, drawColor);
     DrawThickLine(g, thickness, f(r + e), f(top), f(x - e), f(top), line, line, drawColor);
     DrawThickLine(g, thickness, x, f(top - e), x, f(y + e), line, line, drawColor);
-}
-
-void FormatTextBuffer(FontSet& fonts, const char* format, ...)
-{
-    char narrow[kTextBufferLength];
-    va_list args;
-    va_start(args, format);
-    const int written = std::vsnprintf(narrow, sizeof narrow, format, args);
-    va_end(args);
-    if (written < 0)
-        narrow[0] = 0;
-    char16_t* out = fonts.textBuffer;
-    size_t i = 0;
-    for (; narrow[i] && i + 1 < kTextBufferLength; ++i)
-        out[i] = static_cast<char16_t>(static_cast<unsigned char>(narrow[i]));
-    out[i] = 0;
-}
-
-void AppendTextBuffer(FontSet& fonts, const char* text)
-{
-    char16_t* out = fonts.textBuffer;
-    size_t i = 0;
-    while (i + 1 < kTextBufferLength && out[i])
-        ++i;
-    for (; *text && i + 1 < kTextBufferLength; ++i, ++text)
-        out[i] = static_cast<char16_t>(static_cast<unsigned char>(*text));
-    out[i] = 0;
-}
-
-bool TextLine::NeedsFormatting(FontSet& fonts, double first, double second)
-{
-    if (!kept_ || std::memcmp(&first, &first_, sizeof first) != 0 || std::memcmp(&second, &second_, sizeof second) != 0) {
-        first_ = first;
-        second_ = second;
-        kept_ = false;
-        return true;
-    }
-    std::memcpy(fonts.textBuffer, text_, sizeof text_);
-    return false;
-}
-
-void TextLine::Keep(const FontSet& fonts)
-{
-    std::memcpy(text_, fonts.textBuffer, sizeof text_);
-    kept_ = true;
-}
-
-void DrawText(GraphicsState& g, float x, float y)
-{
-    if (!g.fonts.courierFont)
-        return;
-    gfx::DrawString(g.fonts.courierFont, g.device.context, g.fonts.textBuffer, 10.0f, x, y, 0xFFFFFFFFu, 0);
-    g.device.shadow.ForgetBindings();
-}
-
-void DrawTextString(GraphicsState& g, const char16_t* text, float size, float x, float y, uint32_t color)
-{
-    if (!g.fonts.courierFont)
-        return;
-    gfx::DrawString(g.fonts.courierFont, g.device.context, text, size, x, y, color, 0);
-    g.device.shadow.ForgetBindings();
-}
-
-void RebindAfterText(GraphicsState& g)
-{
-    BindSharedVertexBuffer(g.device);
-    BindShaderProgram(g.device, g.plainProgram);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The records of the graphics subsystem: device, shader programs, fonts, shared buffers and fixed
 // matrices. The operations on them are declared by the header of the source that holds them
-// (Hardware.h, Device.h, Shaders.h, Fonts.h, Buffers.h, Drawing.h).
+// (Hardware.h, Device.h, Shaders.h, Fonts.h, Buffers.h, Drawing.h, TextDrawing.h).
 #include "graphics/Matrix.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
@@ -10,20 +10,11 @@
 
 struct ShaderProgram;
 
-// The bytes a shared buffer holds from offset 0, as the program last wrote them; what lies
-// past `size` is unknown (a write-discard mapping leaves it undefined).
-template <size_t Capacity> struct KnownContents {
-    unsigned char bytes[Capacity];
-    size_t size = 0;
-};
-
-// What the program last wrote into the shared buffers and bound on the context. A write or a
-// bind that would change nothing is left out, so every draw still reads the same data and
-// state with fewer calls into the driver (each mapping costs far more there than a compare).
-// Text is drawn by a renderer of its own: after it the bindings count as unknown.
+// What the program last bound on the context. A bind that would change nothing is left out.
+// The shared buffers' contents are not tracked: every draw writes its vertices, indices and
+// constants afresh. Text is drawn by a renderer of its own: after it the bindings count as
+// unknown.
 struct DeviceShadow {
-    KnownContents<14336> vertices;   // kVertexCapacity ColorVertex
-    KnownContents<208> constants;    // one ObjectConstants
     const ShaderProgram* program = nullptr;      // null: not known
     gfx::Topology topology = gfx::Topology::Undefined;   // Undefined: not known
     void ForgetBindings()

@@ -3,6 +3,7 @@
 #include "graphics/Shaders.h"
 #include "render/RenderFrame.h"
 #include "graphics/Drawing.h"
+#include "graphics/TextDrawing.h"
 #include "render/InputDisplay.h"
 #include "render/StatisticsPanel.h"
 #include "game/GameState.h"

@@ -13,7 +13,7 @@ struct ButtonQuad {
 };
 
 // Each bumper is drawn after its trigger and covers the trigger's lowest 0.0025.
-const ButtonQuad kButtons[14] = {
+const ButtonQuad kButtonQuads[14] = {
     {GamepadButton::Back, 0.0045f, 0.004f, 0.225f, -0.045f},
     {GamepadButton::Start, 0.0045f, 0.004f, 0.235f, -0.045f},
     {GamepadButton::DPadLeft, 0.005f, 0.005f, 0.2075f, -0.045f},
@@ -82,7 +82,7 @@ void DrawGamepadDisplay(GraphicsState& g, const GamepadState& pad, float anchorX
     DrawOverlayIndexed(g, g.drawWorld, kIdleGrey, index_list::kSilhouetteCount, index_list::kSilhouetteInShapeSet);
 
     QuadBatch buttons(g, anchorX, anchorY);
-    for (const ButtonQuad& quad : kButtons)
+    for (const ButtonQuad& quad : kButtonQuads)
         buttons.Add(quad.width, quad.height, quad.x, quad.bottom, ButtonStateColor(pad.button(quad.button).state));
     buttons.Flush();
 

@@ -1,5 +1,5 @@
 // The line a replay shows over its frames.
-#include "graphics/Drawing.h"
+#include "graphics/TextDrawing.h"
 #include "render/RenderFrame.h"
 #include "shell/GameConfig.h"
 

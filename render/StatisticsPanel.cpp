@@ -1,6 +1,7 @@
 // The statistics panel in the bottom-right corner.
 #include "render/StatisticsPanel.h"
 #include "graphics/Drawing.h"
+#include "graphics/TextDrawing.h"
 #include "platform/System.h"
 #include "render/CpuUsageSampler.h"
 #include "shell/FrameTimer.h"

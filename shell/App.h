@@ -32,6 +32,11 @@ struct App {
     Simulation simulation;
 };
 
+// The exit code of a run whose start failed (its boxes have said which): not 0, which a run the
+// player ends gives (the code of its quit message). A run with a journal may also end with the
+// codes of platform/Journal.h. The READMEs list them all.
+inline constexpr int kStartFailed = 1;
+
 // The whole life of the program: configuration, console, window, the seven stages, the main
 // loop and shutdown. Returns the process exit code.
 int RunGame(App& app, int showCommand);

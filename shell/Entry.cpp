@@ -172,7 +172,9 @@ int RunGame(App& app, int showCommand)
 
     if (!StartUp(app, showCommand)) {
         FinishJournal();
-        return 0;   // the failure has been reported; nothing is released, the process ends
+        // The failure has been reported; nothing is released, the process ends, and its caller
+        // (a launcher, a script) learns that the game never ran.
+        return kStartFailed;
     }
     EnterMainLoop(app);
 

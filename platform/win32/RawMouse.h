@@ -11,6 +11,8 @@ namespace win32 {
 class AbsolutePointer {
 public:
     POINT Motion(const RAWMOUSE& mouse, const RECT& primaryScreen, const RECT& virtualDesktop);
+    // The next absolute record starts afresh and gives no motion, like the first.
+    void Forget() { seen_ = false; }
 
 private:
     bool seen_ = false;

@@ -24,6 +24,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             event.virtualKey = static_cast<uint32_t>(wParam);
         } else if ((message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) || message == WM_KILLFOCUS) {
             event.kind = WindowEventKind::FocusLost;
+            // Raw input stops with the focus while the pointer goes on elsewhere: the first
+            // absolute record on return would count the whole way since as one move of the camera.
+            state.absolutePointer.Forget();
         } else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) {
             event.kind = WindowEventKind::MenuKey;
         } else if (message == WM_INPUT_DEVICE_CHANGE) {

@@ -340,7 +340,9 @@ struct ShaderCase {
 
 class ShaderFailure : public ::testing::TestWithParam<ShaderCase> {};
 
-TEST_P(ShaderFailure, ReportsBothBoxesAndEndsWithCodeZero)
+// The boxes are a player's answer; the exit code a launcher's or a script's: not 0, which a game
+// the player closed gives.
+TEST_P(ShaderFailure, ReportsBothBoxesAndEndsWithCodeOne)
 {
     GameRun::Options options;
     options.name = std::string("shader-") + GetParam().name;
@@ -351,7 +353,7 @@ TEST_P(ShaderFailure, ReportsBothBoxesAndEndsWithCodeZero)
     EXPECT_EQ(DismissErrorBoxes(run), 2);
     const auto code = run.WaitForExit();
     ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(*code, 1);
     const auto texts = run.MessageBoxTexts();
     ASSERT_EQ(texts.size(), 2u) << run.Log();
     EXPECT_EQ(texts[0].rfind(GetParam().firstText, 0), 0u) << texts[0];
@@ -438,11 +440,14 @@ TEST_P(BadConfig, NeitherCrashesNorHangs)
     options.name = std::string("config-") + GetParam().first;
     options.config = GetParam().second;
     GameRun run(options);
-    // Either the game runs (then Escape ends it) or start-up reports a failure in boxes.
+    // Either the game runs (then Escape ends it with 0) or start-up reports a failure in boxes
+    // (and ends with 1).
     const auto end = e2e::Clock::now() + e2e::kGenerousTimeout;
     int nextEscape = 10;   // a few frames first
+    bool failedStart = false;
     while (run.Running() && e2e::Clock::now() < end) {
         if (auto box = e2e::FindWindow("Error")) {
+            failedStart = true;
             e2e::PressReturnIn(*box);
         } else if (auto window = e2e::FindWindow("Glimmerfen"); window && run.FramesPresented() >= nextEscape) {
             // Again while the game draws on: a press that comes before the window has the keyboard is lost.
@@ -454,7 +459,7 @@ TEST_P(BadConfig, NeitherCrashesNorHangs)
     }
     const auto code = run.WaitForExit(10s);
     ASSERT_TRUE(code.has_value()) << "still running; log:\n" << run.Log();
-    EXPECT_EQ(*code, 0) << run.Log();
+    EXPECT_EQ(*code, failedStart ? 1 : 0) << (failedStart ? "a failed start; " : "closed; ") << run.Log();
     EXPECT_EQ(run.Log().find("Unhandled"), std::string::npos) << run.Log();
 }
 

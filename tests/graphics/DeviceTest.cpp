@@ -245,7 +245,7 @@ TEST_P(ShaderFiles, EndStartUpWithTheFailingCall)
         headless::SetFile(c.file, c.content);
     else
         headless::RemoveFile(c.file);
-    EXPECT_EQ(run.Run(3), 0);
+    EXPECT_EQ(run.Run(3), 1);   // a failed start
     const auto& boxes = headless::MessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(NarrowAscii(boxes[0].text), c.boxText);

@@ -83,7 +83,7 @@ TEST_P(StartupFailure, ReportsTwiceAndEndsBeforeTheLoop)
     headless::SetConfigFile("[game]\nDebug=1\n");
     headless::FailOperation(c.operation, c.code, c.occurrence);
     auto app = std::make_unique<App>();
-    EXPECT_EQ(RunGame(*app, 1), 0);
+    EXPECT_EQ(RunGame(*app, 1), 1);   // a failed start: nonzero, unlike a game the player closed
 
     const std::string codeText = c.code == kUnspecified ? "Unspecified error" : "Unknown error 0x887A0001";
     const std::string hex = c.code == kUnspecified ? "0x80004005" : "0x887A0001";

@@ -36,7 +36,7 @@ TEST(InputScenario, FailedRegistrationLogsTheCodeAndEndsTheProgram)
     HeadlessRun run;
     run.Config("[game]\nDebug=1\n");
     headless::FailOperation("RegisterRawDevices", static_cast<Result>(0x80070005));
-    EXPECT_EQ(run.Run(5), 0);
+    EXPECT_EQ(run.Run(5), 1);   // a failed start
     const std::u16string console = headless::ConsoleText();
     EXPECT_NE(console.find(u"Initializing RID objects... ERROR: -2147024891\n"), std::u16string::npos) << NarrowAscii(console);
     EXPECT_EQ(console.find(u"Loading shaders"), std::u16string::npos);

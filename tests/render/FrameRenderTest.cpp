@@ -65,26 +65,43 @@ TEST(FrameRender, DrawsInOrderWithAndWithoutTheDebugView)
     EXPECT_EQ(presents, 4u);
 }
 
-// No geometry stays on the device: every indexed draw of a frame (the boxes, the input pictures,
-// the panel; with the debug view and without) is preceded by a write of the index buffer, made
-// after the indexed draw before it.
-TEST(FrameRender, EveryIndexedDrawWritesItsIndicesFirst)
+// No geometry or constants stay on the device: every draw of a frame (with the debug view and
+// without) is preceded by a write of the constant buffer and of the vertex buffer, and every
+// indexed draw by one of the index buffer too, each made after the draw before it, even where
+// that draw left the same bytes there.
+TEST(FrameRender, EveryDrawWritesItsConstantsVerticesAndIndicesFirst)
 {
     HeadlessRun run;
     headless::At(2).WindowKeyDown(0x76);   // F7
     run.Run(3);
-    const void* indexBuffer = run.app->graphics.device.indexBuffer;
-    size_t indexedDraws = 0;
-    bool written = false;   // since the last indexed draw
+    const GraphicsDevice& device = run.app->graphics.device;
+    struct Written {
+        const void* buffer;
+        const char* what;
+        bool indexedOnly;
+        bool since = false;   // since the last draw
+    } written[] = {{device.constantBuffer, "constants", false},
+                   {device.vertexBuffer, "vertices", false},
+                   {device.indexBuffer, "indices", true}};
+    size_t draws[2] = {}, indexedDraws = 0;   // without the debug view, with it
     for (const headless::CallRecord& call : headless::Calls()) {
-        if (call.op == "Unmap" && call.object == indexBuffer)
-            written = true;
-        if (call.op == "DrawIndexed") {
-            EXPECT_TRUE(written) << "draw " << call.draw << " in frame " << call.frame;
-            written = false;
-            ++indexedDraws;
+        for (Written& w : written)
+            if (call.op == "Unmap" && call.object == w.buffer)
+                w.since = true;
+        const bool indexed = call.op == "DrawIndexed";
+        if (!indexed && call.op != "Draw")
+            continue;
+        for (Written& w : written) {
+            if (w.indexedOnly && !indexed)
+                continue;   // a draw that reads no indices leaves the last write for the next one
+            EXPECT_TRUE(w.since) << w.what << " of draw " << call.draw << " in frame " << call.frame;
+            w.since = false;
         }
+        ++draws[call.frame >= 2];
+        indexedDraws += indexed;
     }
+    EXPECT_EQ(draws[0], 2 * kPlainFrame);
+    EXPECT_GT(draws[1], 2 * kPlainFrame);
     EXPECT_GE(indexedDraws, 4 * (kBoxes + kOverlayDraws));
 }
 

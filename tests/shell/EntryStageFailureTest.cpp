@@ -13,7 +13,7 @@ TEST(EntryStageFailure, ThirdStageEndsStartUpWithItsGeneralBox)
     headless::FailOperation("RegisterRawDevices", accessDenied);
     auto app = std::make_unique<App>();
 
-    EXPECT_EQ(RunGame(*app, 1), 0);
+    EXPECT_EQ(RunGame(*app, 1), 1);   // a failed start: nonzero, unlike a game the player closed
 
     const std::u16string text = headless::ConsoleText();
     const size_t stage = text.find(u"Initializing RID objects... ");

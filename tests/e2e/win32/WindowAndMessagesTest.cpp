@@ -2,6 +2,7 @@
 // registration, against the real window system (run under Wine in a private X server).
 #include "platform/Input.h"
 #include "platform/Window.h"
+#include "platform/win32/Backend.h"
 #include "platform/win32/Win32Common.h"
 #include <gtest/gtest.h>
 #include <cstring>
@@ -152,6 +153,46 @@ TEST_F(MainWindowMessages, FocusLossAndTheMenuKeyReachTheProcedure)
         SendMessageW(window, c.message, c.wParam, 0);
         ASSERT_EQ(recorder_.events.size(), 1u) << c.what;
         EXPECT_EQ(recorder_.events[0].kind, c.kind) << c.what;
+    }
+}
+
+// While another window has the focus the pointer goes on moving, but no report says so: after a
+// focus loss the first absolute mouse record (remote desktop, a virtual machine, a pen tablet)
+// starts afresh, where without it the camera would turn by the whole way at once. Any other
+// message leaves the tracker where it was.
+TEST_F(MainWindowMessages, FocusLossForgetsWhereTheLastAbsoluteMouseRecordWas)
+{
+    Create(false);
+    HWND window = win32::MainWindow();
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    ASSERT_GT(width, 0);
+    auto absolute = [](LONG x) {
+        RAWMOUSE mouse = {};
+        mouse.usFlags = MOUSE_MOVE_ABSOLUTE;
+        mouse.lLastX = x;
+        mouse.lLastY = 0;
+        return mouse;
+    };
+    const struct {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        LONG motionAfter;   // of a record across the whole screen after the message
+    } cases[] = {
+        {"deactivated", WM_ACTIVATE, WA_INACTIVE, 0},
+        {"keyboard focus lost", WM_KILLFOCUS, 0, 0},
+        {"activated", WM_ACTIVATE, WA_ACTIVE, width},
+        {"a key", WM_KEYDOWN, 0x41, width},
+    };
+    recorder_.defaultProcessing = false;
+    for (const auto& c : cases) {
+        win32::state.absolutePointer = win32::AbsolutePointer{};
+        win32::MouseMotion(absolute(0), false, win32::state.absolutePointer);   // the left edge
+        SendMessageW(window, c.message, c.wParam, 0);
+        const POINT motion = win32::MouseMotion(absolute(65535), false, win32::state.absolutePointer);
+        EXPECT_EQ(motion.x, c.motionAfter) << c.what;
+        // From there on the records move again.
+        EXPECT_EQ(win32::MouseMotion(absolute(0), false, win32::state.absolutePointer).x, -width) << c.what;
     }
 }
 
