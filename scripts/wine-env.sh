@@ -44,7 +44,10 @@ glimmerfen_wine_prepare() {
         # No display needed (or wanted) while the prefix is made.
         DISPLAY= wineboot --init >/dev/null 2>&1 || exit 1
         # The program asks for the families "Arial" and "Courier". Debian's
-        # Wine has neither; the Liberation fonts are metric-compatible.
+        # Wine has neither, and the text renderer then takes the Liberation
+        # fonts, metric-compatible stand-ins, itself (what a player's fresh
+        # prefix does: the Package checks run one). Named as replacements, the
+        # families exist under their own names, as on Windows, for the other runs.
         local key='HKCU\Software\Wine\Fonts\Replacements'
         DISPLAY= wine reg add "$key" /v Arial /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1 || exit 1
         DISPLAY= wine reg add "$key" /v Courier /t REG_SZ /d 'Liberation Mono' /f >/dev/null 2>&1 || exit 1

@@ -3,6 +3,7 @@
 // small pipeline of its own. Every piece of pipeline state it touches is put back afterwards.
 #include "platform/Fonts.h"
 #include "platform/portable/TextRenderer.h"
+#include "platform/win32/FontFamilies.h"
 #include "platform/win32/GlyphAtlas.h"
 #include "platform/win32/PipelineStateGuard.h"
 #include "platform/win32/Win32Common.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -186,11 +188,13 @@ Result CreateFontWrapper(FontFactory* factory, Device* device, const char16_t* f
 {
     if (!factory || !device || !family)
         return E_INVALIDARG;
-    // GDI would quietly hand out a look-alike; the program wants to know the family is missing.
-    if (!win32::FontFamilyExists(win32::Wide(family)))
+    // GDI would quietly hand out any look-alike; only the family or a stand-in with its metrics
+    // will do, and the program wants to know when there is neither.
+    std::wstring installed = win32::InstalledFamilyFor(win32::Wide(family), win32::FontFamilyExists);
+    if (installed.empty())
         return kNoSuchFontFamily;
     auto font = std::make_unique<Font>();
-    font->family = win32::Wide(family);
+    font->family = std::move(installed);
     font->device.object = reinterpret_cast<ID3D11Device*>(device);
     font->device->AddRef();
     const HRESULT result = CreatePipeline(*font);

@@ -46,7 +46,10 @@ bool win32::TakeLostKeyRelease(MSG& message)
     if (!underWine || win32::state.keysDown.none())
         return false;
     for (size_t key = 0; key < win32::state.keysDown.size(); ++key) {
-        if (win32::state.keysDown[key] && !(GetAsyncKeyState(static_cast<int>(key)) & 0x8000)) {
+        // Wine keeps one state for both Shift keys, under the left one's code: the right one is
+        // down while the generic Shift is.
+        const int asked = key == VK_RSHIFT ? VK_SHIFT : static_cast<int>(key);
+        if (win32::state.keysDown[key] && !(GetAsyncKeyState(asked) & 0x8000)) {
             win32::state.keysDown[key] = false;
             message = MSG{};
             message.hwnd = MainWindow();

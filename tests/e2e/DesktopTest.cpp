@@ -255,7 +255,8 @@ TEST_F(Desktop, MinimisedGoesOnAndRestoredShowsItsPicture)
         return Ready(i) && Is(i, kMouseLeft, kWhite) && Is(i, kMouseRight, kWhite) && Is(i, kKeyD, kWhite) &&
                GridCentre(i).has_value();
     }, shot, 300)) << "W " << Seen(shot, kKeyW) << ", Q " << Seen(shot, kKeyQ) << ", D " << Seen(shot, kKeyD);
-    // Keys work again after the restore.
+    // Keys work again after the restore, once the window has the keyboard.
+    ASSERT_TRUE(run->FocusWindow());
     run->Xdotool("keydown d");
     EXPECT_TRUE(run->WaitFor("d-held", [](const Image& i) { return Is(i, kKeyD, kBlue); }, shot, 300))
         << Seen(shot, kKeyD);
@@ -388,7 +389,8 @@ TEST_F(Desktop, FullScreenStartsWithTheCameraLevel)
     EXPECT_TRUE(Level(box)) << box.Describe() << " in " << shot.path;
     const std::string window = FindWindow("Glimmerfen").value_or("");
     EXPECT_EQ(WindowArea(window).width, shot.width) << "the window does not fill the screen";
-    run.Xdotool("windowactivate --sync " + window);
+    // The pointer may move now: Escape goes to the window once it has the keyboard.
+    ASSERT_TRUE(run.WaitForMainWindow()) << run.Log();
     Quit(run);
 }
 

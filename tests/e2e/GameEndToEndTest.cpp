@@ -449,10 +449,11 @@ TEST_P(BadConfig, NeitherCrashesNorHangs)
         if (auto box = e2e::FindWindow("Error")) {
             failedStart = true;
             e2e::PressReturnIn(*box);
-        } else if (auto window = e2e::FindWindow("Glimmerfen"); window && run.FramesPresented() >= nextEscape) {
-            // Again while the game draws on: a press that comes before the window has the keyboard is lost.
-            run.Xdotool("windowfocus --sync " + *window + " mousemove --window " + *window + " 20 20");
-            HoldForFrames(run, "Escape");
+        } else if (e2e::FindWindow("Glimmerfen") && run.FramesPresented() >= nextEscape) {
+            // Once the window has the keyboard (a press before then is lost), and again while the
+            // game draws on.
+            if (run.Window().empty() ? run.WaitForMainWindow(10s) : run.FocusWindow())
+                HoldForFrames(run, "Escape");
             nextEscape = run.FramesPresented() + 60;
         }
         std::this_thread::sleep_for(300ms);

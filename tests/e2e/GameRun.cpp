@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <regex>
 #include <sstream>
@@ -338,12 +339,49 @@ bool GameRun::WaitForMainWindow(std::chrono::seconds timeout)
     while (Clock::now() < end && Running()) {
         if (auto id = FindWindow("Glimmerfen", pid_, program_.launch)) {
             window_ = *id;
-            // No window manager: focus and pointer are given by hand.
-            Capture("xdotool windowfocus --sync " + window_ + " mousemove --window " + window_ + " 50 50 2>/dev/null");
-            return true;
+            Capture("xdotool mousemove --window " + window_ + " 50 50 2>/dev/null");
+            return FocusWindow();
         }
         Pause(250);
     }
+    return false;
+}
+
+namespace {
+
+// The window the X server sends the keys to, as xdotool names windows (the top-level window of
+// the focused one).
+std::string FocusedWindow()
+{
+    std::istringstream id(Capture("xdotool getwindowfocus 2>/dev/null"));
+    std::string window;
+    id >> window;
+    return window;
+}
+
+} // namespace
+
+bool GameRun::FocusWindow()
+{
+    if (window_.empty())
+        return false;
+    constexpr int kAttempts = 10;
+    for (int attempt = 1; attempt <= kAttempts && Running(); ++attempt) {
+        if (FocusedWindow() == window_)
+            return true;
+        // windowactivate asks the window manager, and fails at once where there is none; a
+        // window manager would undo a focus set behind its back. Each is bounded: --sync waits
+        // for as long as the focus does not come.
+        Capture("timeout 20 xdotool windowactivate --sync " + window_ + " >/dev/null 2>&1 || timeout 20 xdotool windowfocus --sync " +
+                window_ + " >/dev/null 2>&1");
+        if (FocusedWindow() == window_)
+            return true;
+        // Wine may still be setting its window up (and take the focus to where it was): ask
+        // again once the game has drawn on.
+        WaitForFrames(10, std::chrono::seconds(20));
+    }
+    std::cerr << "[GameRun] " << options_.name << ": window " << window_ << " never got the keyboard focus (it is on "
+              << FocusedWindow() << ")" << std::endl;
     return false;
 }
 
@@ -483,6 +521,7 @@ void GameRun::Xdotool(const std::string& arguments) { Capture("xdotool " + argum
 
 void GameRun::HoldKeys(const std::string& keys, int frames)
 {
+    FocusWindow();
     Xdotool("keydown " + keys);
     WaitForFrames(frames);
     Xdotool("keyup " + keys);
@@ -491,8 +530,6 @@ void GameRun::HoldKeys(const std::string& keys, int frames)
 std::optional<int> GameRun::QuitWithEscape()
 {
     for (int attempt = 0; attempt < 5 && Running(); ++attempt) {
-        if (!window_.empty())
-            Xdotool("windowfocus --sync " + window_);
         HoldKeys("Escape", 4);
         WaitForFrames(60);   // returns as soon as the game has ended
     }

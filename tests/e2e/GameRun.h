@@ -119,9 +119,15 @@ public:
     GameRun& operator=(const GameRun&) = delete;
 
     const std::string& Folder() const { return folder_; }
-    // Waits for the main window and gives it the keyboard focus. False on time-out.
+    // Waits for the main window and gives it the keyboard focus (FocusWindow). False on time-out,
+    // or when the window never gets the keyboard.
     bool WaitForMainWindow(std::chrono::seconds timeout = kGenerousTimeout);
     const std::string& Window() const { return window_; }
+    // Gives the main window the keyboard focus, through the window manager when there is one, by
+    // hand on a bare X server, and waits until the X server has it there (xdotool
+    // getwindowfocus): keys typed before then go to another window or to none. Asks again while
+    // the game draws on; false if the focus never came (or the game ended or hung).
+    bool FocusWindow();
     // The process the run started (wine, the native program, or script around either).
     pid_t Pid() const { return pid_; }
     // The program's own process among those of the run (under Wine, the one that runs the .exe),
@@ -147,9 +153,12 @@ public:
     // the hang limit.
     bool WaitForOutput(const std::string& text, std::chrono::seconds hangLimit = kGenerousTimeout);
 
-    void Xdotool(const std::string& arguments);   // input goes to the focused main window
+    // Input goes to the window that has the focus: a test gives it to the main window first
+    // (WaitForMainWindow, FocusWindow) and again after it has sent the focus elsewhere.
+    void Xdotool(const std::string& arguments);
     // Holds keys down while the game draws this many frames: a key that goes down and up within
     // one frame never shows as pressed, and one the game reads per frame is seen by one of them.
+    // Into the main window: the focus is given to it first.
     void HoldKeys(const std::string& keys, int frames);
     // Escape, as a player ends the game; the exit code, nullopt while it still runs. The key is
     // given again (focus first) if a press got lost before the window had the keyboard: a game

@@ -30,11 +30,7 @@ TEST(Journal, APlayedMinuteReplaysThreeTimesWithEveryDigestMatching)
     ASSERT_TRUE(run.WaitFor("ready", Ready, shot)) << Seen(shot, kKeyW);
     // Walking, sprinting and jumping, the camera turned and zoomed, the debug view, the followed
     // object stepped and the scene reset: each step held for frames, not for time.
-    const auto hold = [&](const std::string& keys, int frames) {
-        run.Xdotool("keydown " + keys);
-        run.WaitForFrames(frames);
-        run.Xdotool("keyup " + keys);
-    };
+    const auto hold = [&](const std::string& keys, int frames) { run.HoldKeys(keys, frames); };
     for (int round = 0; run.Running() && run.FramesPresented() < kSessionFrames; ++round) {
         hold("w", 90);
         run.Xdotool("mousemove_relative -- 60 -20");

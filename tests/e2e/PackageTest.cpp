@@ -4,15 +4,17 @@
 // lacks named in the README, and a release tag naming the same version. Then run (make e2e, under
 // Wine): unpacked into an empty folder of its own, started from there with nothing but what the
 // zip holds (its config.ini with a bordered window, its Shaders), seen drawing frames, and ended
-// with Escape.
+// with Escape; and the same in a Wine prefix made for the run, as a player on Linux has one.
 #include "GameRun.h"
 #include "PackageFiles.h"
+#include "Scene.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -285,6 +287,7 @@ TEST_F(Package, RunsFromAFreshFolderDrawsFramesAndEscapeEndsItWithCodeZero)
     // Frames drawn, seen through the input display: the bound W key turns blue while it is held
     // and back when it is let go, two changes that only new frames can show.
     Image shot;
+    ASSERT_TRUE(run.FocusWindow());
     run.Xdotool("keydown w");
     EXPECT_TRUE(run.WaitFor("held", [&area](const Image& i) { return HeldKeyPixels(i, area) > 200; }, shot))
         << HeldKeyPixels(shot, area) << " blue pixels in " << shot.path;
@@ -295,6 +298,63 @@ TEST_F(Package, RunsFromAFreshFolderDrawsFramesAndEscapeEndsItWithCodeZero)
     const std::optional<int> code = run.QuitWithEscape();
     ASSERT_TRUE(code.has_value()) << "still running after Escape; log:\n" << run.Log();
     EXPECT_EQ(*code, 0) << run.Log();
+}
+
+// White text, the colour of the statistics panel's, within a box of the picture.
+long TextPixels(const Image& image, int left, int top, int width, int height)
+{
+    long count = 0;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) {
+            const e2e::Rgb p = image.At(x, y);
+            if (p.r >= 200 && p.g >= 200 && p.b >= 200)
+                ++count;
+        }
+    return count;
+}
+
+// A Wine prefix as wine makes it on first use: none of the font replacements of the scripts that
+// run the other checks, so neither "Arial" nor "Courier" is there, only what the system has.
+TEST_F(Package, RunsInAFreshWinePrefixAndDrawsItsText)
+{
+    const UnpackedZip fresh(ZipPath());
+    ASSERT_TRUE(fresh.unzipped) << fresh.unzipLog;
+    // The window where the checks know the picture's layout; everything else is the zip's.
+    std::ofstream(fresh.folder / "config.ini") << e2e::kConfig;
+    const e2e::TemporaryFolder prefix("glimmerfen-prefix");
+    const std::string wineprefix = "WINEPREFIX=" + prefix.Path().string();
+
+    GameRun::Options options;
+    options.name = "package-fresh-prefix";
+    options.folder = fresh.folder.string();
+    options.program = e2e::Program{e2e::Launch::Wine, fresh.Exe().string()};
+    options.environment = {wineprefix};
+    options.wineDebug = std::string(GameRun::kCountFrames) + ",+msgbox";
+    {
+        GameRun run(options);
+        // Making the prefix takes wine a while before the program starts.
+        ASSERT_TRUE(run.WaitForMainWindow()) << "no window titled Glimmerfen; log:\n" << run.Log();
+        // The fonts are set up before the first frame: a failed start shows its boxes instead.
+        const bool drawing = run.WaitForFrames(10, std::chrono::seconds(120));
+        EXPECT_EQ(e2e::Join(run.MessageBoxTexts(), " | "), "") << "message boxes";
+        ASSERT_TRUE(drawing) << "no frames; log:\n" << run.Log();
+
+        // The statistics panel's first line, "FPS: ..." in "Courier" at 10 pixels, 260 pixels from
+        // the right and 200 from the bottom.
+        Image shot;
+        EXPECT_TRUE(run.WaitFor("text", [](const Image& i) {
+            return TextPixels(i, e2e::kWidth - 262, e2e::kHeight - 202, 100, 16) >= 30;
+        }, shot)) << TextPixels(shot, e2e::kWidth - 262, e2e::kHeight - 202, 100, 16) << " white pixels where the FPS line is in "
+                  << shot.path;
+        const std::optional<int> code = run.QuitWithEscape();
+        ASSERT_TRUE(code.has_value()) << "still running after Escape; log:\n" << run.Log();
+        EXPECT_EQ(*code, 0) << run.Log();
+    }
+    // The prefix's own Wine server ends before its folder goes.
+    Capture(wineprefix + " timeout 30 wineserver -w 2>/dev/null");
+    const std::string registry = e2e::ReadFile(prefix.Path() / "user.reg");
+    EXPECT_FALSE(registry.empty()) << "wine made no prefix in " << prefix.Path();
+    EXPECT_EQ(registry.find("Fonts\\\\Replacements"), std::string::npos) << "the prefix has font replacements";
 }
 
 } // namespace
