@@ -19,12 +19,17 @@
 
 SHELL := /bin/bash
 JOBS ?= 2
-# The folders the CMake presets (CMakePresets.json) build in: linux, linux-asan, mingw, mingw-clang.
+# The folders the CMake presets (CMakePresets.json) build in: linux, linux-asan, mingw, mingw-clang,
+# linux-aarch64.
 BUILD := build
 FUZZ := build-fuzz
 ASAN := build-asan
 WIN := build-win
 WIN_CLANG := build-win-clang
+ARM := build-arm
+# How the 64-bit ARM build's programs run here: qemu-user, with the cross C library as the root of
+# the target's paths (cmake/aarch64-linux-gnu.cmake tells CTest the same).
+ARM_EMULATOR := qemu-aarch64 -L /usr/aarch64-linux-gnu
 # The game alone (make run, make dist-linux): no tests, no GoogleTest, no Windows toolchain.
 GAME := build-game
 # The one version, the project's (CMakeLists.txt); a release tags it v<version>.
@@ -33,7 +38,7 @@ DIST_ZIP := dist/glimmerfen-$(VERSION)-win64.zip
 DIST_LINUX := dist/glimmerfen-$(VERSION)-linux-x86_64.tar.gz
 DIST_DEB := dist/glimmerfen_$(VERSION)_amd64.deb
 
-.PHONY: build-game dist-linux dist-deb check-dist check-dist-linux check-deb journals-across replay-bench soak-desktop-wine soak-desktop-native
+.PHONY: build-arm unit-arm unit-windows-clang build-game dist-linux dist-deb check-dist check-dist-linux check-deb journals-across replay-bench soak-desktop-wine soak-desktop-native
 .PHONY: all deps build build-asan build-win build-win-clang build-fuzz dist test unit unit-windows asan memcheck fuzz fuzz-short soak soak-short soak-desktop soak-desktop-short e2e e2e-native run run-windows bench bench-native clean readme-shot
 
 all: build
@@ -135,10 +140,25 @@ unit-windows: build-win
 	bash scripts/check-maths-symbols.sh x86_64-w64-mingw32-nm $(WIN)
 
 # The same Windows code through clang on the same mingw-w64 runtime, warnings as errors: code only
-# one of the two compilers accepts fails here. Built, not run.
+# one of the two compilers accepts fails here. Its tests run under Wine as the GCC build's do.
 build-win-clang: deps
 	cmake --preset mingw-clang > /dev/null
 	cmake --build --preset mingw-clang -j $(JOBS)
+
+unit-windows-clang: build-win-clang
+	bash scripts/unit-windows.sh $(WIN_CLANG)
+	bash scripts/check-maths-symbols.sh x86_64-w64-mingw32-nm $(WIN_CLANG)
+
+# The program, the headless backend and the unit tests for 64-bit ARM (Debian's cross GCC and its
+# multiarch GoogleTest and MPFR), run under qemu-user: the same bits on another processor. At -O2
+# (the preset's), GCC's usual level, which compiles its tests a fifth faster than -O3.
+build-arm: deps
+	cmake --preset linux-aarch64 > /dev/null
+	cmake --build --preset linux-aarch64 -j $(JOBS)
+
+unit-arm: build-arm
+	$(ARM_EMULATOR) ./$(ARM)/glimmerfen_tests --gtest_brief=1
+	bash scripts/check-maths-symbols.sh aarch64-linux-gnu-nm $(ARM)
 
 # The zip a player downloads (layout and licences: cmake/Package.cmake).
 dist: build-win
@@ -215,11 +235,13 @@ e2e-native: build
 	bash scripts/e2e.sh native $(WIN) $(BUILD)
 
 # Each build's recorded session (left by e2e and e2e-native, which replay each other's) replayed
-# where they did not: both in the headless program, the native build's at its own pace under Wine,
-# and held on its last frame in both real programs, whose pictures are compared (the builds'
-# parity, by region and cell). Anything but "all digests match" fails, as does a differing scene.
-journals-across: build build-win
-	bash scripts/e2e.sh across $(WIN) $(BUILD)
+# where they did not: both in the headless program and in the ARM build's under qemu, the native
+# build's at its own pace under Wine, and held on its last frame in both real programs, whose
+# pictures are compared (the builds' parity, by region and cell). Anything but "all digests match"
+# fails, as does a differing scene.
+journals-across: build build-win build-arm
+	GLIMMERFEN_ARM_HEADLESS_EXE=$(abspath $(ARM))/glimmerfen-headless GLIMMERFEN_ARM_EMULATOR="$(ARM_EMULATOR)" \
+	    bash scripts/e2e.sh across $(WIN) $(BUILD)
 
 # Both real programs timed replaying the same session (by default the native build's from make
 # e2e-native), in alternating rounds.
