@@ -10,7 +10,9 @@
 #   scripts/e2e.sh native BUILD_WIN BUILD [gtest arguments...]
 #       the Linux backend's own tests, then the native build the same way (BUILD_WIN unused)
 #   scripts/e2e.sh across BUILD_WIN BUILD [gtest arguments...]
-#       the sessions the two runs above left in BUILD/journals, replayed across the builds
+#       the sessions the two runs above left in BUILD/journals, replayed across the builds (and in
+#       the ARM build's headless program when GLIMMERFEN_ARM_HEADLESS_EXE names it, run by the
+#       command in GLIMMERFEN_ARM_EMULATOR; make journals-across sets both)
 #   scripts/e2e.sh soak BUILD_WIN BUILD wine|native MINUTES [SEED [GROWTH_FROM]]
 #       the desktop soak of one program on a desktop of its own (openbox)
 #   scripts/e2e.sh replay-bench BUILD_WIN BUILD JOURNAL ROUNDS

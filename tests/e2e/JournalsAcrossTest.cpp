@@ -1,12 +1,15 @@
 // Each build's recorded session (left in GLIMMERFEN_JOURNALS by the journal check of make e2e and
-// make e2e-native) replayed where the end-to-end runs did not: both in the headless program, the
-// Windows build's in the native program, the native build's under Wine, at its own pace under Wine,
+// make e2e-native) replayed where the end-to-end runs did not: both in the headless program, both
+// in the 64-bit ARM build's headless program under its emulator, the Windows build's in the native
+// program, the native build's under Wine, at its own pace under Wine,
 // and held on its last frame in both real programs, whose pictures are then compared: the scene
 // must be the same, and the figures of the whole picture (the parity of the two builds) are
 // printed by region and by cell.
 //
 // Environment: GLIMMERFEN_JOURNALS, GLIMMERFEN_WINDOWS_EXE, GLIMMERFEN_NATIVE_EXE,
-// GLIMMERFEN_HEADLESS_EXE, GLIMMERFEN_E2E_OUT, GLIMMERFEN_REPO, and Wine's variables.
+// GLIMMERFEN_HEADLESS_EXE, GLIMMERFEN_E2E_OUT, GLIMMERFEN_REPO, and Wine's variables; for the ARM
+// build, GLIMMERFEN_ARM_HEADLESS_EXE and GLIMMERFEN_ARM_EMULATOR (the command that runs it, its
+// words separated by blanks, e.g. "qemu-aarch64 -L /usr/aarch64-linux-gnu").
 #include "Journals.h"
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -43,22 +47,44 @@ protected:
     Program Native() const { return {Launch::Native, Setting("GLIMMERFEN_NATIVE_EXE")}; }
 };
 
-TEST_F(JournalsAcross, EachSessionReplaysInTheHeadlessProgram)
+// Both sessions replayed at full speed in a headless program, started by that shell command (its
+// words quoted): the verdict must be a match, with exit code 0.
+void ReplayEachSessionHeadless(const std::string& name, const std::string& command)
 {
     for (const char* build : {"wine", "native"}) {
-        const std::string folder = Setting("GLIMMERFEN_E2E_OUT") + "/headless-" + build;
+        const std::string folder = Setting("GLIMMERFEN_E2E_OUT") + "/" + name + "-" + build;
         fs::create_directories(folder);
         std::ofstream(folder + "/config.ini") << "[journal]\nReplay=" << Session(build) << "\nPace=max\n";
         int status = -1;
-        const std::string output = Capture("cd " + ShellQuote(folder) + " && timeout 600 " +
-                                               ShellQuote(Setting("GLIMMERFEN_HEADLESS_EXE")) + " config.ini 2>&1",
-                                           &status);
+        // Under an emulator a session takes a few times as long as natively: only a hang runs into this.
+        const std::string output =
+            Capture("cd " + ShellQuote(folder) + " && timeout 1200 " + command + " config.ini 2>&1", &status);
         const std::string line = ReplayLine(output);
-        std::cout << "[journals] the " << build << " build's session in the headless program: exit code " << status
-                  << ", " << (line.empty() ? "no verdict" : line) << std::endl;
+        std::cout << "[journals] the " << build << " build's session in the " << name << " program: exit code "
+                  << status << ", " << (line.empty() ? "no verdict" : line) << std::endl;
         EXPECT_EQ(status, 0) << output;
         EXPECT_TRUE(AllDigestsMatch(line)) << output;
     }
+}
+
+TEST_F(JournalsAcross, EachSessionReplaysInTheHeadlessProgram)
+{
+    ReplayEachSessionHeadless("headless", ShellQuote(Setting("GLIMMERFEN_HEADLESS_EXE")));
+}
+
+// Another processor steps the same bits: both sessions replay in the 64-bit ARM build's headless
+// program as in the build that recorded them.
+TEST_F(JournalsAcross, EachSessionReplaysInTheArmHeadlessProgram)
+{
+    const std::string exe = Setting("GLIMMERFEN_ARM_HEADLESS_EXE");
+    if (exe.empty())
+        GTEST_SKIP() << "GLIMMERFEN_ARM_HEADLESS_EXE is not set (make journals-across sets it)";
+    ASSERT_TRUE(fs::exists(exe)) << exe << " is missing (make build-arm builds it)";
+    std::string command;
+    std::istringstream words(Setting("GLIMMERFEN_ARM_EMULATOR"));
+    for (std::string word; words >> word;)
+        command += ShellQuote(word) + " ";
+    ReplayEachSessionHeadless("arm-headless", command + ShellQuote(exe));
 }
 
 // Every build steps the same bits: the Windows build's session replays in the native program as
