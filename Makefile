@@ -255,8 +255,8 @@ replay-bench: build build-win
 # the unit, sanitizer, fuzzing and package checks, then the two end-to-end runs, each on a display
 # of its own, with Wine in the Windows build's alone. Builds beside Wine were tried and left it a
 # third of a core (see docs/testing.md). Last the checks that need both runs' sessions, or both cores.
-TEST_BUILDS := build build-win build-asan build-fuzz build-win-clang build-game dist dist-linux dist-deb
-TEST_CHECKS := unit unit-windows asan memcheck fuzz-short soak-short check-dist check-dist-linux check-deb
+TEST_BUILDS := build build-win build-asan build-fuzz build-win-clang build-arm build-game dist dist-linux dist-deb
+TEST_CHECKS := unit unit-windows asan memcheck fuzz-short soak-short check-dist check-dist-linux check-deb unit-windows-clang unit-arm
 test:
 	$(MAKE) $(TEST_BUILDS)
 	$(MAKE) -j2 -O --no-print-directory $(TEST_CHECKS)
