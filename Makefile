@@ -38,7 +38,7 @@ DIST_ZIP := dist/glimmerfen-$(VERSION)-win64.zip
 DIST_LINUX := dist/glimmerfen-$(VERSION)-linux-x86_64.tar.gz
 DIST_DEB := dist/glimmerfen_$(VERSION)_amd64.deb
 
-.PHONY: build-arm unit-arm unit-windows-clang build-game dist-linux dist-deb check-dist check-dist-linux check-deb journals-across replay-bench soak-desktop-wine soak-desktop-native
+.PHONY: build-arm unit-arm unit-windows-clang unit-clang build-game dist-linux dist-deb check-dist check-dist-linux check-deb journals-across replay-bench soak-desktop-wine soak-desktop-native
 .PHONY: all deps build build-asan build-win build-win-clang build-fuzz dist test unit unit-windows asan memcheck fuzz fuzz-short soak soak-short soak-desktop soak-desktop-short e2e e2e-native run run-windows bench bench-native clean readme-shot
 
 all: build
@@ -80,9 +80,14 @@ FUZZ_RUNS ?= 1000000
 # replayed twice), counted apart: 17,000 of them are about 10^7 frames.
 FUZZ_SESSIONS ?= 17000
 FUZZ_SEED ?= 0
+# The same build compiles the unit tests too: the native clang build of them (unit-clang), under
+# clang's sanitizers, which check more than GCC's (an out-of-range float converted to an integer).
 build-fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERFEN_FUZZ=ON > /dev/null
-	cmake --build $(FUZZ) -j $(JOBS) --target $(addprefix glimmerfen_fuzz_,$(FUZZ_HARNESSES))
+	cmake --build $(FUZZ) -j $(JOBS) --target $(addprefix glimmerfen_fuzz_,$(FUZZ_HARNESSES)) glimmerfen_tests
+
+unit-clang: build-fuzz
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ./$(FUZZ)/glimmerfen_tests --gtest_brief=1
 
 fuzz: build-fuzz
 	@set -e; for h in $(FUZZ_HARNESSES); do \
@@ -256,7 +261,7 @@ replay-bench: build build-win
 # of its own, with Wine in the Windows build's alone. Builds beside Wine were tried and left it a
 # third of a core (see docs/testing.md). Last the checks that need both runs' sessions, or both cores.
 TEST_BUILDS := build build-win build-asan build-fuzz build-win-clang build-arm build-game dist dist-linux dist-deb
-TEST_CHECKS := unit unit-windows asan memcheck fuzz-short soak-short check-dist check-dist-linux check-deb unit-windows-clang unit-arm
+TEST_CHECKS := unit unit-windows asan memcheck fuzz-short soak-short check-dist check-dist-linux check-deb unit-windows-clang unit-arm unit-clang
 test:
 	$(MAKE) $(TEST_BUILDS)
 	$(MAKE) -j2 -O --no-print-directory $(TEST_CHECKS)
