@@ -143,18 +143,6 @@ void EnterMainLoop(App& app)
     app.frameCounter = 0;
 }
 
-namespace {
-
-// The journal's own lines go to the console whether or not Debug is on: a replay's verdict is
-// its whole answer.
-void SayOnConsole(const std::u16string& line)
-{
-    const std::u16string text = line + u"\n";
-    WriteConsoleText(text.data(), text.size());
-}
-
-} // namespace
-
 int RunGame(App& app, int showCommand)
 {
     const JournalStart journal = StartJournal(GLIMMERFEN_VERSION);

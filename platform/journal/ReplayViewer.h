@@ -1,7 +1,7 @@
 #pragma once
 // The viewer of a replay: when each recorded frame is due at the chosen speed, what the
 // viewer's keys do, and the line the screen shows. It only decides; the session journal asks it
-// between frames, with the live clock, and does the waiting (JournalSession.cpp). Every backend
+// between frames, with the live clock, and does the waiting (ReplayPacing.cpp). Every backend
 // shares it, since it sits with the journal in front of them.
 #include <cstdint>
 #include <climits>
