@@ -221,7 +221,16 @@ TEST(Journal, EscapeOrClosingTheWindowEndsAReplayEarlyWithAVerdictOfItsOwnOrEnds
     }
 
     // Held, the last frame stays as it was (nothing moves, no input counts) until Escape.
-    const Replayed held = Replay(recorded.journal, [] { headless::At(400).WindowKeyDown(0x1B); }, "Hold=1\n");
+    // What this machine reads while the replay holds is not in the journal, so none of it comes:
+    // a pad plugged in with its stick pushed and A down, the mouse moved, a key held.
+    const Replayed held = Replay(recorded.journal, [] {
+        ControllerState pushed;
+        pushed.thumbLX = 32767;
+        pushed.thumbLY = 32767;
+        pushed.buttons = 0x1000;   // A
+        headless::At(300).Controller(0, pushed).Mouse(0, 300, 300).KeyDown(0x57);
+        headless::At(400).WindowKeyDown(0x1B);
+    }, "Hold=1\n");
     EXPECT_EQ(held.exitCode, 0);
     EXPECT_EQ(ReplayLine(held.console), "Replay: " + std::to_string(recorded.frames) + " frames, all digests match");
     EXPECT_NE(held.console.find("Journal: the replay holds its last frame; Escape ends it.\n"), std::string::npos);
