@@ -2,6 +2,7 @@
 // said once, and the file is cut back to its whole frames, so what is on disk always replays.
 #include "platform/journal/JournalRecorder.h"
 #include "platform/Console.h"
+#include <utility>
 #include "platform/journal/JournalSession.h"
 #include <algorithm>
 #include <cerrno>
@@ -48,9 +49,19 @@ void PutInPlace(Recorder& r)
     r.file = nullptr;
     std::error_code error;
     std::filesystem::rename(r.partialPath, r.path, error);
+    if (error) {
+        // Under Wine a process without a console was seen to be refused the rename every time;
+        // a copy puts the same whole frames in place, and the recording goes on there.
+        std::error_code copied;
+        if (std::filesystem::copy_file(r.partialPath, r.path, std::filesystem::copy_options::overwrite_existing, copied)) {
+            std::error_code ignored;
+            std::filesystem::remove(r.partialPath, ignored);
+            error.clear();
+        }
+    }
     if (!error)
         r.inPlace = true;
-    else
+    else if (!std::exchange(r.placeTried, true))
         SayOnConsole(u"Journal: " + r.partialPath.u16string() + u" cannot take the place of " + r.shownPath +
                      u" (" + Widen(error.message()) + u"); the recording goes on there.");
     r.file = Open(FileNow(r), true);
@@ -77,7 +88,7 @@ void Flush(Recorder& r)
     }
     r.written += r.frameBytes.size();
     r.framesOnDisk = r.frame;
-    if (!r.inPlace && r.framesOnDisk == 1)
+    if (!r.inPlace)
         PutInPlace(r);
 }
 
@@ -135,6 +146,10 @@ void FinishRecording()
     if (r.file)
         std::fclose(r.file);
     r.file = nullptr;
+    if (r.inPlace) {   // what a copy in place of a refused rename left behind
+        std::error_code ignored;
+        std::filesystem::remove(r.partialPath, ignored);
+    }
     if (!r.failed && r.framesOnDisk == 0) {   // a start that failed: the old journal stays
         std::error_code ignored;
         std::filesystem::remove(r.partialPath, ignored);
