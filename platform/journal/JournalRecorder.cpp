@@ -2,7 +2,6 @@
 // said once, and the file is cut back to its whole frames, so what is on disk always replays.
 #include "platform/journal/JournalRecorder.h"
 #include "platform/Console.h"
-#include <utility>
 #include "platform/journal/JournalSession.h"
 #include <algorithm>
 #include <cerrno>
@@ -45,6 +44,7 @@ void WriteFailed(Recorder& r, const std::u16string& why)
 // closed for it, since Windows renames no file that is open.
 void PutInPlace(Recorder& r)
 {
+    r.placeTried = true;   // once: a frame's write is no place to retry a refused rename
     std::fclose(r.file);
     r.file = nullptr;
     std::error_code error;
@@ -61,7 +61,7 @@ void PutInPlace(Recorder& r)
     }
     if (!error)
         r.inPlace = true;
-    else if (!std::exchange(r.placeTried, true))
+    else
         SayOnConsole(u"Journal: " + r.partialPath.u16string() + u" cannot take the place of " + r.shownPath +
                      u" (" + Widen(error.message()) + u"); the recording goes on there.");
     r.file = Open(FileNow(r), true);
@@ -88,7 +88,7 @@ void Flush(Recorder& r)
     }
     r.written += r.frameBytes.size();
     r.framesOnDisk = r.frame;
-    if (!r.inPlace)
+    if (!r.inPlace && !r.placeTried)
         PutInPlace(r);
 }
 
