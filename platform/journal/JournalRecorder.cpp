@@ -11,12 +11,15 @@ namespace journal {
 
 namespace {
 
+// Never inherited: a child process holding the recording open would keep Windows from renaming
+// it into place (under Wine the console the game opens is such a child, started with every
+// inheritable handle), and no child has any business with it.
 std::FILE* Open(const std::filesystem::path& path, bool append)
 {
 #ifdef _WIN32
-    return _wfopen(path.c_str(), append ? L"ab" : L"wb");
+    return _wfopen(path.c_str(), append ? L"abN" : L"wbN");
 #else
-    return std::fopen(path.c_str(), append ? "ab" : "wb");
+    return std::fopen(path.c_str(), append ? "abe" : "wbe");
 #endif
 }
 
@@ -49,16 +52,6 @@ void PutInPlace(Recorder& r)
     r.file = nullptr;
     std::error_code error;
     std::filesystem::rename(r.partialPath, r.path, error);
-    if (error) {
-        // Under Wine a process without a console was seen to be refused the rename every time;
-        // a copy puts the same whole frames in place, and the recording goes on there.
-        std::error_code copied;
-        if (std::filesystem::copy_file(r.partialPath, r.path, std::filesystem::copy_options::overwrite_existing, copied)) {
-            std::error_code ignored;
-            std::filesystem::remove(r.partialPath, ignored);
-            error.clear();
-        }
-    }
     if (!error)
         r.inPlace = true;
     else
@@ -146,10 +139,6 @@ void FinishRecording()
     if (r.file)
         std::fclose(r.file);
     r.file = nullptr;
-    if (r.inPlace) {   // what a copy in place of a refused rename left behind
-        std::error_code ignored;
-        std::filesystem::remove(r.partialPath, ignored);
-    }
     if (!r.failed && r.framesOnDisk == 0) {   // a start that failed: the old journal stays
         std::error_code ignored;
         std::filesystem::remove(r.partialPath, ignored);

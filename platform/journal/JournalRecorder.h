@@ -16,7 +16,7 @@ struct Recorder {
     std::u16string shownPath;
     std::FILE* file = nullptr;
     bool inPlace = false;         // the file is at path now, no longer at partialPath
-    bool placeTried = false;      // the rename (or its copy) was tried, after the first frame on disk
+    bool placeTried = false;      // the rename was tried, after the first frame on disk
     std::string header;           // written out with the first frame
     std::string pending;          // the records of the frame being read, written out whole at its end
     std::string frameBytes;       // the frame as it goes to the file, with its check

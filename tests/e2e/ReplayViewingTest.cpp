@@ -56,6 +56,7 @@ TEST(ReplayViewing, PauseStepThreeFramesDoubleTheSpeedResumeAndReachTheEndWithEv
     Quit(record);
     const std::string journal = record.Folder() + "/viewed.journal";
     ASSERT_TRUE(std::filesystem::exists(journal));
+    EXPECT_FALSE(std::filesystem::exists(journal + ".partial")) << "the recording took the journal's place";
 
     GameRun::Options options;
     options.name = "viewing-replay";

@@ -16,9 +16,11 @@
 #include <sstream>
 #ifdef _WIN32
 #include <process.h>
+#include <windows.h>
 #else
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -496,6 +498,55 @@ TEST(Journal, ARecordingTakesTheOldJournalsPlaceOnlyOnceItHoldsAWholeFrame)
     EXPECT_EQ(journal.frames, 61u);
     EXPECT_FALSE(fs::exists(partial));
     fs::remove(old.journal);
+}
+
+// A child process started while the recording is open (under Wine, the console the game opens
+// is one, and it is started with every inheritable handle) holds no handle of it: on Windows a
+// file open in another process takes no rename, and the recording would never take its place.
+TEST(Journal, AChildProcessStartedDuringARecordingHoldsNoHandleOfIt)
+{
+    const fs::path journal = TempPath("inherited.journal");
+    const fs::path partial = journal.string() + ".partial";
+    HeadlessRun run;
+    run.Config("[journal]\nRecord=" + journal.string() + "\n");
+#ifdef _WIN32
+    intptr_t child = -1;
+    run.OnFrame([&](App&, int frame) {
+        if (frame == 0)   // the file is open under its .partial name now
+            child = _wspawnl(_P_NOWAIT, L"C:\\windows\\system32\\ping.exe", L"ping", L"-n", L"60", L"127.0.0.1",
+                             nullptr);
+    });
+#else
+    pid_t child = -1;
+    run.OnFrame([&](App&, int frame) {
+        if (frame == 0 && (child = fork()) == 0) {
+            execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    });
+#endif
+    EXPECT_EQ(run.Run(3), 0);
+    ASSERT_NE(child, -1) << "no child process was started";
+#ifndef _WIN32
+    const fs::path held = fs::canonical(journal);
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(child) + "/fd")) {
+        std::error_code unreadable;
+        EXPECT_NE(fs::read_symlink(fd.path(), unreadable), held) << "the child holds " << fd.path();
+    }
+#endif
+    EXPECT_FALSE(fs::exists(partial)) << "the recording took its place while the child ran";
+    Journal recorded;
+    std::string error;
+    EXPECT_TRUE(ParseJournal(ReadFile(journal), recorded, error)) << error;
+    EXPECT_EQ(recorded.frames, 4u);
+#ifdef _WIN32
+    TerminateProcess(reinterpret_cast<HANDLE>(child), 0);
+    CloseHandle(reinterpret_cast<HANDLE>(child));
+#else
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+#endif
+    fs::remove(journal);
 }
 
 TEST(Journal, ARecordThatCannotBeWrittenLeavesTheGameRunningAndAJournalThatReplays)
