@@ -50,16 +50,7 @@ protected:
     {
         ASSERT_NE(linux_test::SharedDevice().device, nullptr);
         linux_backend::SetWindowProcedure(&Record, nullptr);
-        // A window just shown (the first test's, or the one the closing test shows again) gets the
-        // X server's focus a moment later. Its real focus event is taken in here: arriving in the
-        // middle of a test, it would undo the focus that test gives by hand.
-        const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!(SDL_GetWindowFlags(linux_backend::MainWindow()) & SDL_WINDOW_INPUT_FOCUS) &&
-               std::chrono::steady_clock::now() < settled) {
-            Drain();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        Drain();
+        SettleFocus();
         // Whatever the X server did to the focus before, the tests start in the foreground.
         SDL_Event gained{};
         gained.type = SDL_WINDOWEVENT;
@@ -67,6 +58,21 @@ protected:
         linux_backend::TranslateEvent(gained);
     }
     void TearDown() override { linux_backend::SetWindowProcedure(&linux_test::NoProcedure, nullptr); }
+
+    // A window just shown (the first test's, or the one the closing test shows again) gets the
+    // X server's focus a moment later (later still under a window manager, or on a busy machine).
+    // Its real focus event is taken in here: arriving in the middle of a test, it would undo the
+    // focus that test gives by hand, or be one message too many.
+    static void SettleFocus()
+    {
+        const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!(SDL_GetWindowFlags(linux_backend::MainWindow()) & SDL_WINDOW_INPUT_FOCUS) &&
+               std::chrono::steady_clock::now() < settled) {
+            Drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        Drain();
+    }
 
     static SDL_Event Key(SDL_Scancode scancode, bool down, Uint16 modifiers)
     {
@@ -214,6 +220,7 @@ TEST_F(InputEvents, ClosingTheWindowDestroysItAndTheQuitMessageComesLast)
     for (size_t i = 2; i < got.window.size(); ++i)
         EXPECT_EQ(got.window[i].kind, WindowEventKind::FocusLost) << "only the hidden window's focus may follow";
     SDL_ShowWindow(linux_backend::MainWindow());
+    SettleFocus();
 
     PostQuit(3);
     linux_backend::TranslateEvent(Key(SDL_SCANCODE_A, true, 0));
