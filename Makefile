@@ -27,9 +27,8 @@ ASAN := build-asan
 WIN := build-win
 WIN_CLANG := build-win-clang
 ARM := build-arm
-# How the 64-bit ARM build's programs run here: qemu-user, with the cross C library as the root of
-# the target's paths (cmake/aarch64-linux-gnu.cmake tells CTest the same).
-ARM_EMULATOR := qemu-aarch64 -L /usr/aarch64-linux-gnu
+# How the 64-bit ARM build's programs run here: qemu-user, as its toolchain file says (and tells CTest).
+ARM_EMULATOR := $(shell sed -n 's/^set(CMAKE_CROSSCOMPILING_EMULATOR \(.*\))$$/\1/p' cmake/aarch64-linux-gnu.cmake)
 # The game alone (make run, make dist-linux): no tests, no GoogleTest, no Windows toolchain.
 GAME := build-game
 # The one version, the project's (CMakeLists.txt); a release tags it v<version>.
@@ -161,11 +160,8 @@ build-arm: deps
 	cmake --preset linux-aarch64 > /dev/null
 	cmake --build --preset linux-aarch64 -j $(JOBS)
 
-# Less one test: under qemu-user the FIFO test never ends (it spun at full speed for twelve minutes;
-# natively it takes milliseconds), so a FIFO is proven by the native and sanitizer builds only.
-ARM_SKIP := RegularFile.AFifoIsRefusedWithoutWaitingForAWriter
 unit-arm: build-arm
-	$(ARM_EMULATOR) ./$(ARM)/glimmerfen_tests --gtest_brief=1 --gtest_filter=-$(ARM_SKIP)
+	$(ARM_EMULATOR) ./$(ARM)/glimmerfen_tests --gtest_brief=1
 	bash scripts/check-maths-symbols.sh aarch64-linux-gnu-nm $(ARM)
 
 # The zip a player downloads (layout and licences: cmake/Package.cmake).

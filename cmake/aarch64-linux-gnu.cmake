@@ -13,4 +13,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# The programs run on the multiarch arm64 loader and C library, from one package, as the
+# multiarch libraries they link expect. Debian's cross C library (/usr/aarch64-linux-gnu) is an
+# older build: its loader beside the updated multiarch libc disagreed on their shared layout,
+# and the first thread a program started never began (pthread_create walked a list forever).
+# The Makefile runs the programs through this same line.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /)

@@ -9,7 +9,7 @@
 // Environment: GLIMMERFEN_JOURNALS, GLIMMERFEN_WINDOWS_EXE, GLIMMERFEN_NATIVE_EXE,
 // GLIMMERFEN_HEADLESS_EXE, GLIMMERFEN_E2E_OUT, GLIMMERFEN_REPO, and Wine's variables; for the ARM
 // build, GLIMMERFEN_ARM_HEADLESS_EXE and GLIMMERFEN_ARM_EMULATOR (the command that runs it, its
-// words separated by blanks, e.g. "qemu-aarch64 -L /usr/aarch64-linux-gnu").
+// words separated by blanks, e.g. "qemu-aarch64 -L /").
 #include "Journals.h"
 #include <gtest/gtest.h>
 #include <cstdio>
