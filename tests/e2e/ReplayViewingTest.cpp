@@ -20,19 +20,30 @@ std::string Console(const GameRun& run)
     return std::regex_replace(run.Log(), std::regex("\x1b\\[[0-9;?]*[A-Za-z]|\r"), "");
 }
 
-// Waits until the console holds a line matching pattern; its first group, or "" on a hang or an
-// early end.
+// Waits until the console holds a line matching pattern; its first group, or nothing on an early
+// end or a hang: neither a frame drawn nor a line written for the limit. A busy machine draws the
+// replay slowly, and only makes this wait longer.
 std::optional<std::string> WaitForLine(GameRun& run, const std::string& pattern)
 {
     const std::regex line(pattern);
-    const auto giveUp = Clock::now() + kGenerousTimeout;
+    auto lastProgress = Clock::now();
+    int frames = run.FramesPresented();
+    size_t written = 0;
     for (;;) {
         std::smatch match;
         const std::string console = Console(run);
         if (std::regex_search(console, match, line))
             return match.size() > 1 ? match[1].str() : match[0].str();
-        if (!run.Running() || Clock::now() > giveUp)
+        if (!run.Running())
             return std::nullopt;
+        const int framesNow = run.FramesPresented();
+        if (framesNow != frames || console.size() != written) {
+            frames = framesNow;
+            written = console.size();
+            lastProgress = Clock::now();
+        } else if (Clock::now() - lastProgress > kGenerousTimeout) {
+            return std::nullopt;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
