@@ -114,24 +114,29 @@ TEST_F(Desktop, KeyAndButtonLetGoInAnotherWindowAreUpOnReturn)
     ASSERT_TRUE(rest) << "the grid never came to rest; last " << shot.path;
     // The sliding platform passes between the camera and the player now and then and hides the
     // ground for a while: each look is taken again, 10 frames later, until the grid shows at its
-    // place of rest. A player walking on never brings it back there, however long the looks go
-    // on; the platform has passed by then even at the few frames a second of a loaded machine
-    // (it once still hid half the ground after 12 looks).
+    // place of rest, or at one place in two looks in a row (a cube that has come to rest in front
+    // of the ground hides some of its lines for good, and moves their centre). A player walking
+    // on moves the grid between any two looks, however long they go on; the platform has passed
+    // by then even at the few frames a second of a loaded machine (it once still hid half the
+    // ground after 12 looks).
     constexpr int kLooks = 40;
     for (const int frames : {30, 90}) {
         ASSERT_TRUE(run->WaitForFrames(frames, kFrozen));
-        std::optional<Centre> centre;
-        for (int look = 0; look < kLooks; ++look) {
+        std::optional<Centre> centre, before;
+        bool still = false;
+        for (int look = 0; look < kLooks && !still; ++look) {
             shot = Screenshot("desktop-alt-tab-still-" + std::to_string(frames) + "-" + std::to_string(look % 2));
+            before = centre;
             centre = GridCentre(shot, kGroundTop);
-            if (centre && Distance(*centre, *rest) < 1.0)
-                break;
-            ASSERT_TRUE(run->WaitForFrames(10, kFrozen));
+            still = centre && (Distance(*centre, *rest) < 1.0 || (before && Distance(*centre, *before) < 1.0));
+            if (!still) {
+                ASSERT_TRUE(run->WaitForFrames(10, kFrozen));
+            }
         }
         ASSERT_TRUE(centre) << "no grid in " << shot.path;
-        EXPECT_LT(Distance(*centre, *rest), 1.0)
-            << "grid centre " << rest->first << "," << rest->second << " -> " << centre->first << "," << centre->second
-            << " " << frames << " frames on, in " << kLooks << " looks 10 frames apart; last " << shot.path;
+        EXPECT_TRUE(still) << "grid centre " << rest->first << "," << rest->second << " -> " << centre->first << ","
+                           << centre->second << " " << frames << " frames on, moving in " << kLooks
+                           << " looks 10 frames apart; last " << shot.path;
     }
     Quit(*run);
 }
@@ -310,10 +315,19 @@ TEST_F(Desktop, TitleBarCloseButtonEndsWithCodeZero)
                        << Capture("xwininfo -root -tree 2>/dev/null");
     run->Xdotool("windowactivate --sync " + other.Window());
     ASSERT_TRUE(WaitUntilActive(other.Window())) << "active: " << ActiveWindow();
-    run->Xdotool("mousemove " + std::to_string(close->x) + " " + std::to_string(close->y) + " click 1");
+    // With two busy loops beside it a click was once lost on its way (the game drew 3,500 frames
+    // after it): a game that draws on for 120 frames after a click did not get it, and is given
+    // another. It ends on the first one it gets.
+    constexpr int kClicks = 3;
+    for (int click = 0; click < kClicks && run->Running(); ++click) {
+        if (click > 0)
+            std::cout << "[ close ] the game drew on after click " << click << ": clicked again" << std::endl;
+        run->Xdotool("mousemove " + std::to_string(close->x) + " " + std::to_string(close->y) + " click 1");
+        run->WaitForFrames(120);   // returns as soon as the game has ended
+    }
     const auto code = run->WaitForExit();
-    ASSERT_TRUE(code.has_value()) << "still running after a click on the close button at " << close->x << ","
-                                  << close->y << "; log:\n" << run->Log();
+    ASSERT_TRUE(code.has_value()) << "still running after " << kClicks << " clicks on the close button at " << close->x
+                                  << "," << close->y << "; log:\n" << run->Log();
     EXPECT_EQ(*code, 0) << run->Log();
 }
 
