@@ -53,8 +53,37 @@ protected:
         // pointer-entry record, which moves nothing.
         SetCursorPos(200, 150);
         Focus();
-        Read(0);
+        WaitForThePointerEntry();
         ASSERT_EQ(GetFocus(), window_);
+    }
+    // When the pointer enters a new window, Wine brings its key state in line with the X
+    // keyboard (the KeymapNotify that follows the EnterNotify), where no key sent here is ever
+    // down. On a busy machine that came after a test had sent W, with a W release the test never
+    // sent. The entry brings Wine's pointer-entry record, which moves nothing: once it has come,
+    // and what followed it has been read, the keys are the test's own.
+    void WaitForThePointerEntry()
+    {
+        const ULONGLONG giveUp = GetTickCount64() + 10000;
+        for (;;) {
+            PlatformMessage message;
+            while (PeekNextMessage(message)) {
+                if (message.kind != MessageKind::RawInput) {
+                    TranslateAndDispatch(message);
+                    continue;
+                }
+                RawInputReport report;
+                ReadRawInput(message, report);
+                if (report.type == RawInputType::Mouse && report.mouse.buttonFlags == 0 && report.mouse.lastX == 0 &&
+                    report.mouse.lastY == 0) {
+                    Read(0);
+                    return;
+                }
+            }
+            if (GetTickCount64() > giveUp)
+                break;
+            Sleep(5);
+        }
+        std::printf("[ raw input ] no pointer entry came for the new window in 10 s\n");
     }
     void TearDown() override
     {
