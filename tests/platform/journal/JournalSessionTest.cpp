@@ -18,6 +18,7 @@
 #include <process.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -519,10 +520,20 @@ TEST(Journal, AChildProcessStartedDuringARecordingHoldsNoHandleOfIt)
 #else
     pid_t child = -1;
     run.OnFrame([&](App&, int frame) {
-        if (frame == 0 && (child = fork()) == 0) {
+        if (frame != 0)
+            return;
+        // Until its exec the child holds every descriptor: the end of this pipe, closed by the
+        // exec, says when it has got there.
+        int execed[2];
+        ASSERT_EQ(pipe2(execed, O_CLOEXEC), 0);
+        if ((child = fork()) == 0) {
             execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
             _exit(127);
         }
+        close(execed[1]);
+        char none;
+        EXPECT_EQ(read(execed[0], &none, 1), 0);
+        close(execed[0]);
     });
 #endif
     EXPECT_EQ(run.Run(3), 0);
